@@ -1,0 +1,67 @@
+#include "core/Log.h"
+
+#include <algorithm>
+
+namespace slap {
+
+void CaptureSink::Write(LogLevel, std::string_view line) {
+  std::lock_guard lock(mutex_);
+  lines_.emplace_back(line);
+}
+
+std::vector<std::string> CaptureSink::Lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+bool CaptureSink::Contains(std::string_view needle) const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(lines_.begin(), lines_.end(),
+                     [&](const std::string& l) { return l.find(needle) != std::string::npos; });
+}
+
+size_t CaptureSink::Count(std::string_view exact) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<size_t>(std::count(lines_.begin(), lines_.end(), exact));
+}
+
+void CaptureSink::Clear() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+}
+
+void StreamSink::Write(LogLevel, std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stream_);
+  std::fputc('\n', stream_);
+  std::fflush(stream_);
+}
+
+FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {}
+
+FileSink::~FileSink() {
+  if (file_) std::fclose(file_);
+}
+
+void FileSink::Write(LogLevel, std::string_view line) {
+  if (!file_) return;
+  std::fwrite(line.data(), 1, line.size(), file_);
+  std::fputc('\n', file_);
+  std::fflush(file_);
+}
+
+void Log::Write(LogLevel level, std::string_view line) {
+  std::lock_guard lock(mutex_);
+  for (auto& sink : sinks_) sink->Write(level, line);
+}
+
+void Log::AddSink(std::shared_ptr<LogSink> sink) {
+  std::lock_guard lock(mutex_);
+  sinks_.push_back(std::move(sink));
+}
+
+void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
+  std::lock_guard lock(mutex_);
+  sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), sink), sinks_.end());
+}
+
+}  // namespace slap

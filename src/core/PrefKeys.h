@@ -17,9 +17,8 @@ inline constexpr const char* acc = "acc";
 inline constexpr const char* RemoveAds = "RemoveAds";
 inline constexpr const char* playerHealthCalculator = "playerHealthCalculator";
 
-inline constexpr const char* kAll[] = {Level,     setter,          Coin,
-                                       TempCoin,  HealthBoosterCounter, SlapBoosterCounter,
-                                       SlapPowerBooster, TapToSlap, Slider,
-                                       acc,       RemoveAds,       playerHealthCalculator};
+inline constexpr const char* kAll[] = {
+    Level,     setter, Coin, TempCoin,  HealthBoosterCounter,  SlapBoosterCounter, SlapPowerBooster,
+    TapToSlap, Slider, acc,  RemoveAds, playerHealthCalculator};
 
 }  // namespace slap::keys

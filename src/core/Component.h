@@ -1,0 +1,106 @@
+// Components live on scene objects. A Behaviour is a component with hooks that the engine calls:
+// creation and start steps, frame, late-frame, physics and interface ticks, enable/disable,
+// destroy, contacts, pointer presses and screen changes. Only hooks a type overrides are called.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <typeinfo>
+
+#include "core/Math.h"
+#include "core/Object.h"
+#include "core/Routine.h"
+
+namespace slap {
+
+class Engine;
+class SceneObject;
+class Transform;
+
+struct Contact {
+  SceneObject* other = nullptr;
+  Vec3 point{0, 0, 0};
+  Vec3 normal{0, 1, 0};
+  float impulse = 0;
+};
+
+class Component : public EngineObject {
+ public:
+  ~Component() override = default;
+
+  SceneObject& object() const { return *owner_; }
+  Transform& transform() const;
+  Engine& engine() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  // Enabled, on an object that is active in the hierarchy and not being destroyed.
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Type name for the log and the scene dump.
+  virtual std::string typeName() const;
+
+ protected:
+  virtual void EnabledChanged() {}
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  SceneObject* owner_ = nullptr;
+  const std::type_info* type_ = nullptr;
+  bool enabled_ = true;
+};
+
+class Behaviour : public Component {
+ public:
+  // Hooks. Public so that the engine can tell at compile time which ones a type defines.
+  virtual void OnCreate() {}
+  virtual void OnStart() {}
+  virtual void OnFrame() {}
+  virtual void OnLateFrame() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnInterfacePass() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnContact(const Contact&) {}
+  virtual void OnPointerDown() {}
+  virtual void OnPointerUp() {}
+  virtual void OnScreenRectChanged() {}
+
+  // Runs the routine's first segment now; the frame loop resumes it after each wait. The routine
+  // ends with this behaviour's object, or when the object is switched off.
+  void StartRoutine(Routine routine);
+  void StopAllRoutines();
+  int routineCount() const { return routineCount_; }
+
+  bool created() const { return created_; }
+  bool started() const { return started_; }
+
+  enum Hook : uint16_t {
+    kFrame = 1 << 0,
+    kLateFrame = 1 << 1,
+    kPhysics = 1 << 2,
+    kInterface = 1 << 3,
+    kScreenRect = 1 << 4,
+  };
+
+ protected:
+  void EnabledChanged() override;
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  uint16_t hooks_ = 0;
+  bool created_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool dead_ = false;
+  int routineCount_ = 0;
+};
+
+}  // namespace slap

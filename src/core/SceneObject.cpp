@@ -1,0 +1,61 @@
+#include "core/SceneObject.h"
+
+#include "core/Engine.h"
+
+namespace slap {
+
+SceneObject::SceneObject(Engine& engine, std::string name)
+    : engine_(engine), name_(std::move(name)), transform_(*this) {}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::SetActive(bool on) {
+  if (activeSelf_ == on) return;
+  activeSelf_ = on;
+  RefreshActive();
+}
+
+void SceneObject::OnParentChanged() {
+  RefreshActive();
+}
+
+void SceneObject::RefreshActive() {
+  const Transform* parent = transform_.parent();
+  const bool now = activeSelf_ && (!parent || parent->object().activeInHierarchy_);
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  if (!engine_.building()) {
+    if (now) {
+      engine_.ActivateSubtree(*this);
+    } else {
+      engine_.DeactivateSubtree(*this);
+    }
+  }
+  // Copy: a hook above may reparent children while we walk them.
+  const std::vector<Transform*> children = transform_.children();
+  for (Transform* child : children) child->object().RefreshActive();
+}
+
+void SceneObject::AddComponentInternal(std::unique_ptr<Component> c, std::type_index type,
+                                       uint16_t hooks) {
+  c->owner_ = this;
+  Component& ref = *c;
+  components_.push_back(std::move(c));
+  engine_.RegisterComponent(ref, type, hooks);
+}
+
+std::string SceneObject::Path() const {
+  std::string path = name_;
+  for (const Transform* t = transform_.parent(); t; t = t->parent()) {
+    path = t->object().name() + "/" + path;
+  }
+  return path;
+}
+
+SceneObject& SceneObject::root() {
+  Transform* t = &transform_;
+  while (t->parent()) t = t->parent();
+  return t->object();
+}
+
+}  // namespace slap

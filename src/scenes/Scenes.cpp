@@ -1,0 +1,11 @@
+#include "scenes/Scenes.h"
+
+#include "core/Engine.h"
+
+namespace slap {
+
+void RegisterScenes(Engine& engine) {
+  engine.RegisterScene("Demo", BuildDemoScene);
+}
+
+}  // namespace slap

@@ -7,6 +7,7 @@
 
 #include "core/Engine.h"
 #include "core/Prefs.h"
+#include "platform/desktop/Window.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   app.add_option("--seed", seed, "Seed of the random source");
   app.add_option("--save-dir", saveDir, "Folder of the save file");
+  slap::WindowOptions window;
+  slap::AddWindowFlags(app, window);
   CLI11_PARSE(app, argc, argv);
 
   slap::Engine engine(slap::EngineOptions{seed});
@@ -36,10 +39,13 @@ int main(int argc, char** argv) {
   engine.prefs().Open(folder);
 
   slap::RegisterScenes(engine);
-  if (!headless) {
-    std::puts("slapduel: the window is not built yet; running headless.");
-  }
   engine.LoadSceneNow(engine.SceneName(0));
+  if (!headless) {
+    if (app.count("--frames")) window.frames = frames;
+    const int status = slap::RunWindow(engine, window);
+    engine.prefs().Flush(std::chrono::seconds(2));
+    return status;
+  }
   for (long i = 0; i < frames; ++i) engine.Step(kHeadlessDelta);
   engine.prefs().Flush(std::chrono::seconds(2));
   return 0;

@@ -1,0 +1,681 @@
+#include "platform/desktop/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "core/Animator.h"
+#include "core/Engine.h"
+#include "core/Media.h"
+
+namespace slap::desktop {
+
+namespace {
+
+constexpr int kMaxPointLights = 8;
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in vec4 iNormal0;
+layout(location = 7) in vec4 iNormal1;
+layout(location = 8) in vec4 iNormal2;
+layout(location = 9) in vec4 iColor;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+  vec4 world = iModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
+  vColor = iColor;
+  gl_Position = uViewProj * world;
+}
+)";
+
+// Hemisphere ambient, one directional light and up to eight point lights with a smooth
+// falloff to zero at their range; a little Blinn highlight and a rim keep the toy-like
+// fighters readable against a flat background.
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uCameraPos;
+uniform int uPointCount;
+uniform vec4 uPointPos[8];
+uniform vec3 uPointColor[8];
+out vec4 fragColor;
+// x^32 by squaring: a software rasteriser pays for pow() on every pixel.
+float Shine(float x) {
+  x *= x;
+  x *= x;
+  x *= x;
+  x *= x;
+  return x * x;
+}
+void main() {
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 v = normalize(uCameraPos - vWorld);
+  vec3 base = vColor.rgb;
+  vec3 l = -uLightDir;
+  float nl = max(dot(n, l), 0.0);
+  float spec = Shine(max(dot(n, normalize(l + v)), 0.0)) * 0.25 * step(0.0001, nl);
+  vec3 diffuse = mix(uGround, uSky, n.y * 0.5 + 0.5) + uLightColor * nl;
+  vec3 shine = uLightColor * spec;
+  for (int i = 0; i < uPointCount; ++i) {
+    vec3 d = uPointPos[i].xyz - vWorld;
+    float r = uPointPos[i].w;
+    float dd = dot(d, d);
+    float att = max(1.0 - dd / (r * r), 0.0);
+    att *= att;
+    vec3 pl = d * inversesqrt(max(dd, 0.000001));
+    float pnl = max(dot(n, pl), 0.0);
+    diffuse += uPointColor[i] * (pnl * att);
+    shine += uPointColor[i] * (Shine(max(dot(n, normalize(pl + v)), 0.0)) * 0.3 * att *
+                               step(0.0001, pnl));
+  }
+  float rim = 1.0 - max(dot(n, v), 0.0);
+  vec3 color = base * diffuse + shine + (rim * rim * rim * 0.12) * uSky;
+  fragColor = vec4(color, vColor.a);
+}
+)";
+
+const char* kQuadVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec3 iCenter;
+layout(location = 2) in vec3 iU;
+layout(location = 3) in vec3 iV;
+layout(location = 4) in vec4 iColor;
+layout(location = 5) in vec2 iShape;
+uniform mat4 uViewProj;
+out vec2 vLocal;
+out vec4 vColor;
+flat out vec2 vShape;
+void main() {
+  vLocal = aCorner;
+  vColor = iColor;
+  vShape = iShape;
+  gl_Position = uViewProj * vec4(iCenter + iU * aCorner.x + iV * aCorner.y, 1.0);
+}
+)";
+
+// Premultiplied output: an additive quad writes alpha 0, so one blend mode serves both.
+const char* kQuadFragment = R"(#version 330 core
+in vec2 vLocal;
+in vec4 vColor;
+flat in vec2 vShape;
+out vec4 fragColor;
+void main() {
+  float r = length(vLocal);
+  int shape = int(vShape.x + 0.5);
+  float a = 1.0;
+  if (shape == 1) {
+    float w = max(fwidth(r), 0.0001);
+    a = clamp((1.0 - r) / w, 0.0, 1.0);
+  } else if (shape == 2) {
+    a = clamp(1.0 - r, 0.0, 1.0);
+    a *= a;
+  } else if (shape == 3) {
+    a = clamp(1.0 - abs(r - 0.8) / 0.2, 0.0, 1.0);
+  } else if (shape == 4) {
+    a = clamp(1.0 - vLocal.x * vLocal.x, 0.0, 1.0) * clamp(1.0 - abs(vLocal.y), 0.0, 1.0);
+  } else if (shape == 5) {
+    a = 1.0 - smoothstep(0.3, 1.0, r);
+  }
+  float alpha = vColor.a * a;
+  if (alpha <= 0.002) discard;
+  fragColor = vec4(vColor.rgb * alpha, vShape.y > 0.5 ? 0.0 : alpha);
+}
+)";
+
+void StoreMat4(const Mat4& m, float* out) {
+  const float* p = glm::value_ptr(m);
+  std::copy(p, p + 16, out);
+}
+
+// Small stateless random numbers: a particle's whole life follows from (effect, play, index),
+// so a burst looks the same on every frame it is drawn and in every run.
+uint32_t Hash(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x;
+}
+
+float Random01(uint32_t seed, uint32_t index, uint32_t salt) {
+  return static_cast<float>(Hash(seed ^ Hash(index * 0x9E3779B9U + salt)) & 0xFFFFFF) /
+         static_cast<float>(0xFFFFFF);
+}
+
+uint32_t HashName(const std::string& s) {
+  uint32_t h = 2166136261U;
+  for (char c : s) h = (h ^ static_cast<uint8_t>(c)) * 16777619U;
+  return h;
+}
+
+Color Scaled(Color c, float k) {
+  return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+SceneRenderer::Bounds WorldBounds(MeshRenderer::Primitive primitive, const Mat4& model) {
+  Vec3 lo, hi;
+  PrimitiveBounds(primitive, lo, hi);
+  const Vec3 center = Vec3(model * Vec4((lo + hi) / 2.f, 1));
+  const glm::mat3 axes(model);
+  const Vec3 half = (hi - lo) / 2.f;
+  // The box around a turned box: each world axis gathers the reach of all three local ones.
+  const Vec3 reach =
+      glm::abs(axes[0]) * half.x + glm::abs(axes[1]) * half.y + glm::abs(axes[2]) * half.z;
+  return {center - reach, center + reach};
+}
+
+bool Visible(const Component& c) {
+  const SceneObject& o = c.object();
+  return c.enabled() && o.activeInHierarchy() && !o.destroyPending();
+}
+
+}  // namespace
+
+CameraView CameraView::FromScene(const Engine& engine, float aspect) {
+  CameraView view;
+  const SceneObject* object = engine.Find("Main Camera");
+  const Camera* camera = object ? object->GetComponent<Camera>() : nullptr;
+  if (!camera) {
+    for (const Component* c : engine.ObjectsOfType<Camera>()) {
+      if (Visible(*c)) {
+        camera = static_cast<const Camera*>(c);
+        object = &camera->object();
+        break;
+      }
+    }
+  }
+  const Camera defaults;
+  const Camera& cam = camera ? *camera : defaults;
+  Quat rotation{1, 0, 0, 0};
+  if (object) {
+    view.position = object->transform().position();
+    rotation = object->transform().rotation();
+  } else {
+    view.position = Vec3(0, 1, -10);
+  }
+  view.right = rotation * Vec3(1, 0, 0);
+  view.up = rotation * Vec3(0, 1, 0);
+  view.forward = rotation * Vec3(0, 0, 1);
+  view.background = cam.background;
+  // The inverse of the camera's rigid world transform; its +Z stays forward, and a left-handed
+  // projection maps that forward into the depth range.
+  view.view = glm::mat4_cast(glm::conjugate(rotation)) * glm::translate(Mat4(1), -view.position);
+  const float nearClip = std::max(cam.nearClip, 0.001f);
+  const float farClip = std::max(cam.farClip, nearClip * 2);
+  view.projection = glm::perspectiveLH_NO(glm::radians(std::clamp(cam.fieldOfView, 1.f, 179.f)),
+                                          aspect, nearClip, farClip);
+  view.viewProjection = view.projection * view.view;
+  return view;
+}
+
+bool SceneRenderer::Init(std::string& error) {
+  if (!meshProgram_.Build("mesh", kMeshVertex, kMeshFragment, error)) return false;
+  if (!quadProgram_.Build("quad", kQuadVertex, kQuadFragment, error)) return false;
+  uMeshViewProj_ = meshProgram_.Uniform("uViewProj");
+  uLightDir_ = meshProgram_.Uniform("uLightDir");
+  uLightColor_ = meshProgram_.Uniform("uLightColor");
+  uSky_ = meshProgram_.Uniform("uSky");
+  uGround_ = meshProgram_.Uniform("uGround");
+  uCameraPos_ = meshProgram_.Uniform("uCameraPos");
+  uPointCount_ = meshProgram_.Uniform("uPointCount");
+  uPointPos_ = meshProgram_.Uniform("uPointPos");
+  uPointColor_ = meshProgram_.Uniform("uPointColor");
+  uQuadViewProj_ = quadProgram_.Uniform("uViewProj");
+
+  // All primitives share one vertex and one index buffer; each draws its own slice.
+  std::vector<MeshVertex> vertices;
+  std::vector<uint16_t> indices;
+  for (int p = 0; p < kPrimitiveCount; ++p) {
+    MeshData data = BuildPrimitive(static_cast<MeshRenderer::Primitive>(p));
+    baseVertex_[p] = static_cast<GLint>(vertices.size());
+    firstIndex_[p] = static_cast<GLint>(indices.size());
+    indexCount_[p] = static_cast<GLsizei>(data.indices.size());
+    vertices.insert(vertices.end(), data.vertices.begin(), data.vertices.end());
+    indices.insert(indices.end(), data.indices.begin(), data.indices.end());
+  }
+  glGenVertexArrays(1, &meshVao_);
+  glBindVertexArray(meshVao_);
+  glGenBuffers(1, &meshVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, meshVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+               vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, nx)));
+  glGenBuffers(1, &meshIbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIbo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+               indices.data(), GL_STATIC_DRAW);
+  meshInstances_.Create(GL_ARRAY_BUFFER);
+  for (GLuint loc = 2; loc <= 9; ++loc) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribDivisor(loc, 1);
+  }
+
+  glGenVertexArrays(1, &quadVao_);
+  glBindVertexArray(quadVao_);
+  const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+  glGenBuffers(1, &quadVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  quadInstances_.Create(GL_ARRAY_BUFFER);
+  for (GLuint loc = 1; loc <= 5; ++loc) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribDivisor(loc, 1);
+  }
+  glBindVertexArray(0);
+  return true;
+}
+
+void SceneRenderer::AddMesh(const Mat4& model, Color color, std::vector<MeshInstance>& into) {
+  MeshInstance inst;
+  StoreMat4(model, inst.model);
+  const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+  for (int c = 0; c < 3; ++c) {
+    inst.normal[c * 4 + 0] = normal[c][0];
+    inst.normal[c * 4 + 1] = normal[c][1];
+    inst.normal[c * 4 + 2] = normal[c][2];
+    inst.normal[c * 4 + 3] = 0;
+  }
+  inst.color[0] = color.r;
+  inst.color[1] = color.g;
+  inst.color[2] = color.b;
+  inst.color[3] = color.a;
+  into.push_back(inst);
+}
+
+void SceneRenderer::AddQuad(Vec3 center, Vec3 u, Vec3 v, Color color, Shape shape, bool additive) {
+  QuadInstance q;
+  q.center[0] = center.x;
+  q.center[1] = center.y;
+  q.center[2] = center.z;
+  q.u[0] = u.x;
+  q.u[1] = u.y;
+  q.u[2] = u.z;
+  q.v[0] = v.x;
+  q.v[1] = v.y;
+  q.v[2] = v.z;
+  q.color[0] = color.r;
+  q.color[1] = color.g;
+  q.color[2] = color.b;
+  q.color[3] = color.a;
+  q.shape = static_cast<float>(shape);
+  q.additive = additive ? 1.f : 0.f;
+  quads_.push_back(q);
+}
+
+void SceneRenderer::CollectMeshes(Engine& engine) {
+  for (auto& list : opaque_) list.clear();
+  transparent_.clear();
+  transparentPrimitive_.clear();
+  bounds_.clear();
+  for (Component* c : engine.ObjectsOfType<MeshRenderer>()) {
+    if (!Visible(*c)) continue;
+    const auto& renderer = static_cast<const MeshRenderer&>(*c);
+    const Mat4 model = renderer.transform().localToWorld();
+    // A zero scale anywhere above hides the mesh; skip it rather than draw a degenerate one.
+    if (std::abs(glm::determinant(glm::mat3(model))) < 1e-12f) continue;
+    const int p = static_cast<int>(renderer.primitive);
+    bounds_.push_back(WorldBounds(renderer.primitive, model));
+    if (renderer.color.a < 0.999f) {
+      AddMesh(model, renderer.color, transparent_);
+      transparentPrimitive_.push_back(p);
+    } else {
+      AddMesh(model, renderer.color, opaque_[p]);
+    }
+  }
+}
+
+void SceneRenderer::CollectLights(Engine& engine) {
+  bool sawDirectional = false;
+  lightDir_ = glm::normalize(Vec3(-0.32f, -0.77f, 0.56f));
+  lightColor_ = Vec3(1, 0.96f, 0.9f);
+  points_.clear();
+  for (Component* c : engine.ObjectsOfType<Light>()) {
+    const auto& light = static_cast<const Light&>(*c);
+    if (light.type == Light::Type::Directional) {
+      // The scene's own sun replaces the default one, and switching it off darkens the stage.
+      if (!sawDirectional) lightColor_ = Vec3(0);
+      sawDirectional = true;
+      if (!Visible(light)) continue;
+      lightDir_ = glm::normalize(light.transform().forward());
+      lightColor_ = Vec3(light.color.r, light.color.g, light.color.b) * light.intensity;
+      continue;
+    }
+    if (!Visible(light) || points_.size() >= kMaxPointLights) continue;
+    const Vec3 p = light.transform().position();
+    points_.push_back({Vec4(p, light.range),
+                       Vec3(light.color.r, light.color.g, light.color.b) * light.intensity});
+  }
+}
+
+void SceneRenderer::CollectShadows(Engine& engine) {
+  shadows_.first = quads_.size();
+  std::vector<MeshRenderer*>& parts = shadowParts_;
+  for (Component* c : engine.ObjectsOfType<Animator>()) {
+    if (!Visible(*c)) continue;
+    parts.clear();
+    c->object().GetComponentsInChildren<MeshRenderer>(parts);
+    Bounds fighter{Vec3(1e30f), Vec3(-1e30f)};
+    bool any = false;
+    for (MeshRenderer* part : parts) {
+      if (!part->enabled() || part->primitive == MeshRenderer::Primitive::Plane) continue;
+      const Bounds b = WorldBounds(part->primitive, part->transform().localToWorld());
+      fighter.lo = glm::min(fighter.lo, b.lo);
+      fighter.hi = glm::max(fighter.hi, b.hi);
+      any = true;
+    }
+    if (!any) continue;
+    // The shadow lies on the highest surface under the fighter's middle that is no higher than
+    // its feet (a floor, a mat, a stage), or at the feet when nothing is below.
+    const float cx = (fighter.lo.x + fighter.hi.x) / 2, cz = (fighter.lo.z + fighter.hi.z) / 2;
+    float floor = fighter.lo.y;
+    float best = -1e30f;
+    for (const Bounds& b : bounds_) {
+      if (b.hi.y > fighter.lo.y + 0.05f || b.hi.y <= best) continue;
+      if (cx < b.lo.x || cx > b.hi.x || cz < b.lo.z || cz > b.hi.z) continue;
+      best = b.hi.y;
+    }
+    if (best > -1e29f) floor = best;
+    const float radius = std::clamp(
+        std::max(fighter.hi.x - fighter.lo.x, fighter.hi.z - fighter.lo.z) * 0.55f, 0.25f, 2.5f);
+    AddQuad(Vec3(cx, floor + 0.01f, cz), Vec3(radius, 0, 0), Vec3(0, 0, radius), {0, 0, 0, 0.5f},
+            kBlob, false);
+  }
+  shadows_.count = quads_.size() - shadows_.first;
+}
+
+void SceneRenderer::CollectSprites(Engine& engine) {
+  sprites_.first = quads_.size();
+  spriteOrder_.clear();
+  for (Component* c : engine.ObjectsOfType<SpriteRenderer>()) {
+    if (!Visible(*c)) continue;
+    spriteOrder_.emplace_back(static_cast<const SpriteRenderer*>(c)->sortingOrder, c);
+  }
+  std::stable_sort(spriteOrder_.begin(), spriteOrder_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [order, ptr] : spriteOrder_) {
+    const auto& sprite = *static_cast<const SpriteRenderer*>(ptr);
+    const Mat4 model = sprite.transform().localToWorld();
+    const glm::mat3 axes(model);
+    Shape shape = kRect;
+    if (sprite.sprite == "circle") shape = kDisc;
+    if (sprite.sprite == "glow" || sprite.sprite == "soft") shape = kSoft;
+    if (sprite.sprite == "ring") shape = kRing;
+    AddQuad(Vec3(model[3]), axes * Vec3(sprite.size.x / 2, 0, 0),
+            axes * Vec3(0, sprite.size.y / 2, 0), sprite.color, shape, false);
+  }
+  sprites_.count = quads_.size() - sprites_.first;
+}
+
+void SceneRenderer::CollectParticles(Engine& engine) {
+  particles_.first = quads_.size();
+  const double now = engine.time().time;
+  static constexpr Color kConfetti[] = {{0.95f, 0.25f, 0.3f, 1}, {1, 0.8f, 0.15f, 1},
+                                        {0.25f, 0.8f, 0.35f, 1}, {0.25f, 0.55f, 1, 1},
+                                        {0.9f, 0.4f, 0.9f, 1},   {1, 0.55f, 0.15f, 1}};
+  for (Component* c : engine.ObjectsOfType<ParticleEffect>()) {
+    const auto& fx = static_cast<const ParticleEffect&>(*c);
+    if (!Visible(fx) || !fx.isPlaying() || fx.playSerial() == 0) continue;
+    const float duration = std::max(fx.duration, 0.05f);
+    float age = static_cast<float>(now - fx.startedAt());
+    if (age < 0) continue;
+    if (fx.loop) age = std::fmod(age, duration);
+    const Vec3 origin = fx.transform().position();
+    const Vec3 scale = glm::abs(fx.transform().lossyScale());
+    const float k = std::max((scale.x + scale.y + scale.z) / 3, 0.01f);
+    const uint32_t seed = Hash(HashName(fx.object().name()) ^ (fx.playSerial() * 0x85EBCA6BU));
+    const int count = std::clamp(fx.count, 0, 512);
+    for (int i = 0; i < count; ++i) {
+      const auto idx = static_cast<uint32_t>(i);
+      const float r0 = Random01(seed, idx, 1), r1 = Random01(seed, idx, 2),
+                  r2 = Random01(seed, idx, 3), r3 = Random01(seed, idx, 4),
+                  r4 = Random01(seed, idx, 5);
+      // A direction on the unit sphere from two uniform numbers.
+      const float z = r0 * 2 - 1, phi = r1 * 6.2831853f, s = std::sqrt(1 - z * z);
+      Vec3 dir(s * std::cos(phi), z, s * std::sin(phi));
+      switch (fx.style) {
+        case ParticleEffect::Style::Sparks: {
+          dir.y = std::abs(dir.y) * 0.8f + 0.25f;
+          dir = glm::normalize(dir);
+          const float life = duration * (0.3f + 0.5f * r2);
+          if (age > life) break;
+          const float speed = (1.2f + 2.3f * r3) * k;
+          const Vec3 gravity(0, -5 * k, 0);
+          const Vec3 pos = origin + dir * speed * age + 0.5f * gravity * age * age;
+          const Vec3 vel = dir * speed + gravity * age;
+          const float fade = 1 - age / life;
+          Vec3 across = glm::cross(vel, camera_.forward);
+          const float len = glm::length(across);
+          across = len > 1e-5f ? across / len : camera_.right;
+          const Vec3 along = glm::length(vel) > 1e-5f ? glm::normalize(vel) : camera_.up;
+          const float streak = (0.03f + glm::length(vel) * 0.03f) * k;
+          Color col{std::min(fx.color.r * 1.3f, 1.f), std::min(fx.color.g * 1.3f, 1.f),
+                    std::min(fx.color.b * 1.3f, 1.f), fade};
+          AddQuad(pos, along * streak, across * (0.02f * k), col, kStreak, true);
+          break;
+        }
+        case ParticleEffect::Style::Confetti: {
+          dir.y = std::abs(dir.y) * 1.2f + 0.4f;
+          dir = glm::normalize(dir);
+          const float speed = (2.5f + 2.5f * r3) * k;
+          // Air drag slows the throw; the pieces then flutter down at a slow, steady rate.
+          const float drag = 2.2f;
+          const float travel = (1 - std::exp(-drag * age)) / drag;
+          Vec3 pos = origin + dir * speed * travel - Vec3(0, 1.2f * k * age, 0);
+          pos.x += std::sin(age * (3 + 4 * r4) + r2 * 6.28f) * 0.12f * k;
+          const float fade = std::clamp((duration - age) / (duration * 0.25f), 0.f, 1.f);
+          const Vec3 axis = glm::normalize(Vec3(r2 - 0.5f, r3 - 0.5f, r4 - 0.5f) + Vec3(0.01f));
+          const Quat spin = glm::angleAxis(age * (4 + 8 * r1) + r0 * 6.28f, axis);
+          Color col = kConfetti[Hash(seed + idx) % 6];
+          col = {col.r * 0.75f + fx.color.r * 0.25f, col.g * 0.75f + fx.color.g * 0.25f,
+                 col.b * 0.75f + fx.color.b * 0.25f, fade};
+          AddQuad(pos, spin * Vec3(0.06f * k, 0, 0), spin * Vec3(0, 0.035f * k, 0), col, kRect,
+                  false);
+          break;
+        }
+        case ParticleEffect::Style::Glow: {
+          if (i >= 8) break;
+          const float life = duration * (0.6f + 0.4f * r2);
+          if (age > life) break;
+          const float t = age / life;
+          const Vec3 pos = origin + dir * (0.3f * k * t);
+          const float size = (0.25f + 0.35f * r3) * k * (0.6f + t);
+          Color col = fx.color;
+          col.a = (1 - t) * 0.7f;
+          AddQuad(pos, camera_.right * size, camera_.up * size, col, kSoft, true);
+          break;
+        }
+      }
+    }
+  }
+  particles_.count = quads_.size() - particles_.first;
+}
+
+void SceneRenderer::CollectFlares(Engine& engine, float aspect) {
+  flares_.first = quads_.size();
+  for (Component* c : engine.ObjectsOfType<LensFlare>()) {
+    const auto& flare = static_cast<const LensFlare&>(*c);
+    if (!Visible(flare) || flare.brightness <= 0) continue;
+    const Vec4 clip = camera_.viewProjection * Vec4(flare.transform().position(), 1);
+    if (clip.w <= 0.01f) continue;
+    const Vec2 p(clip.x / clip.w, clip.y / clip.w);
+    if (std::abs(p.x) > 1.3f || std::abs(p.y) > 1.3f) continue;
+    // Screen-space sprites in clip units; x is divided by the aspect so circles stay round.
+    const float b = std::min(flare.brightness, 4.f);
+    const Vec3 ax(1 / aspect, 0, 0), ay(0, 1, 0);
+    const Color col = flare.color;
+    AddQuad(Vec3(p, 0), ax * (0.55f * b), ay * (0.55f * b), Scaled(col, 0.9f), kSoft, true);
+    AddQuad(Vec3(p, 0), ax * (0.18f * b), ay * (0.18f * b), {1, 1, 1, 0.9f}, kSoft, true);
+    AddQuad(Vec3(p, 0), ax * (1.1f * b), ay * (0.035f * b), Scaled(col, 0.8f), kStreak, true);
+    // Ghosts along the line through the screen centre.
+    const float ghosts[][2] = {{-0.4f, 0.08f}, {-0.8f, 0.14f}, {-1.3f, 0.05f}};
+    for (const auto& g : ghosts) {
+      const Vec2 q = p * g[0];
+      Color gc = Scaled(col, 0.5f);
+      gc.a = 0.2f;
+      AddQuad(Vec3(q, 0), ax * (g[1] * b), ay * (g[1] * b), gc, kRing, true);
+    }
+  }
+  flares_.count = quads_.size() - flares_.first;
+}
+
+void SceneRenderer::DrawMeshes() {
+  glUseProgram(meshProgram_.id());
+  glUniformMatrix4fv(uMeshViewProj_, 1, GL_FALSE, glm::value_ptr(camera_.viewProjection));
+  glUniform3fv(uLightDir_, 1, glm::value_ptr(lightDir_));
+  glUniform3fv(uLightColor_, 1, glm::value_ptr(lightColor_));
+  glUniform3f(uSky_, 0.55f, 0.58f, 0.66f);
+  glUniform3f(uGround_, 0.3f, 0.27f, 0.25f);
+  glUniform3fv(uCameraPos_, 1, glm::value_ptr(camera_.position));
+  glUniform1i(uPointCount_, static_cast<GLint>(points_.size()));
+  if (!points_.empty()) {
+    float pos[kMaxPointLights * 4], col[kMaxPointLights * 3];
+    for (size_t i = 0; i < points_.size(); ++i) {
+      for (int k = 0; k < 4; ++k) pos[i * 4 + k] = points_[i].positionRange[k];
+      for (int k = 0; k < 3; ++k) col[i * 3 + k] = points_[i].color[k];
+    }
+    const auto n = static_cast<GLsizei>(points_.size());
+    glUniform4fv(uPointPos_, n, pos);
+    glUniform3fv(uPointColor_, n, col);
+  }
+
+  // One upload for the frame: opaque groups by primitive, then the transparent ones.
+  meshUpload_.clear();
+  size_t first[kPrimitiveCount];
+  for (int p = 0; p < kPrimitiveCount; ++p) {
+    first[p] = meshUpload_.size();
+    meshUpload_.insert(meshUpload_.end(), opaque_[p].begin(), opaque_[p].end());
+  }
+  const size_t transparentFirst = meshUpload_.size();
+  // Far to near, so the blend sees what lies behind.
+  std::vector<std::pair<float, size_t>>& order = transparentOrder_;
+  order.clear();
+  for (size_t i = 0; i < transparent_.size(); ++i) {
+    const Vec3 center(transparent_[i].model[12], transparent_[i].model[13],
+                      transparent_[i].model[14]);
+    order.emplace_back(glm::dot(center - camera_.position, camera_.forward), i);
+  }
+  std::sort(order.begin(), order.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [depth, i] : order) meshUpload_.push_back(transparent_[i]);
+  if (meshUpload_.empty()) return;
+
+  glBindVertexArray(meshVao_);
+  meshInstances_.Upload(meshUpload_.data(), meshUpload_.size() * sizeof(MeshInstance));
+  auto pointInstances = [&](size_t start) {
+    const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+    const size_t base = start * sizeof(MeshInstance);
+    for (GLuint col = 0; col < 4; ++col) {
+      glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(base + col * 4 * sizeof(float)));
+    }
+    for (GLuint col = 0; col < 3; ++col) {
+      glVertexAttribPointer(
+          6 + col, 4, GL_FLOAT, GL_FALSE, stride,
+          reinterpret_cast<void*>(base + offsetof(MeshInstance, normal) + col * 4 * sizeof(float)));
+    }
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
+  };
+  auto drawPrimitive = [&](int p, size_t start, size_t count) {
+    pointInstances(start);
+    glDrawElementsInstancedBaseVertex(
+        GL_TRIANGLES, indexCount_[p], GL_UNSIGNED_SHORT,
+        reinterpret_cast<void*>(static_cast<size_t>(firstIndex_[p]) * sizeof(uint16_t)),
+        static_cast<GLsizei>(count), baseVertex_[p]);
+  };
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  for (int p = 0; p < kPrimitiveCount; ++p) {
+    // The floor plane is seen from above only, but a mirrored or flipped plane must not vanish.
+    if (p == static_cast<int>(MeshRenderer::Primitive::Plane)) glDisable(GL_CULL_FACE);
+    if (!opaque_[p].empty()) drawPrimitive(p, first[p], opaque_[p].size());
+    glEnable(GL_CULL_FACE);
+  }
+  if (!order.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (size_t k = 0; k < order.size(); ++k) {
+      drawPrimitive(transparentPrimitive_[order[k].second], transparentFirst + k, 1);
+    }
+    glDepthMask(GL_TRUE);
+  }
+  glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::DrawQuads(Range range, const Mat4& viewProjection, bool depthTest) {
+  if (range.count == 0) return;
+  glUseProgram(quadProgram_.id());
+  glUniformMatrix4fv(uQuadViewProj_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glBindVertexArray(quadVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadInstances_.id());
+  const auto stride = static_cast<GLsizei>(sizeof(QuadInstance));
+  const size_t base = range.first * sizeof(QuadInstance);
+  auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadInstance, center)));
+  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadInstance, u)));
+  glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadInstance, v)));
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadInstance, color)));
+  glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadInstance, shape)));
+  if (depthTest) {
+    glEnable(GL_DEPTH_TEST);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(range.count));
+  glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::Draw(Engine& engine, float aspect) {
+  camera_ = CameraView::FromScene(engine, aspect);
+  glClearColor(camera_.background.r, camera_.background.g, camera_.background.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  quads_.clear();
+  CollectMeshes(engine);
+  CollectLights(engine);
+  CollectShadows(engine);
+  CollectSprites(engine);
+  CollectParticles(engine);
+  CollectFlares(engine, aspect);
+
+  DrawMeshes();
+  if (!quads_.empty()) {
+    quadInstances_.Upload(quads_.data(), quads_.size() * sizeof(QuadInstance));
+    DrawQuads(shadows_, camera_.viewProjection, true);
+    DrawQuads(sprites_, camera_.viewProjection, true);
+    DrawQuads(particles_, camera_.viewProjection, true);
+    DrawQuads(flares_, Mat4(1), false);
+  }
+  glBindVertexArray(0);
+}
+
+}  // namespace slap::desktop

@@ -1,0 +1,113 @@
+// Draws the 3D part of a frame from the scene's components: lit primitive meshes, blob shadows
+// under the animated fighters, sprites, particle bursts and lens flares, through the "Main
+// Camera". Everything is rebuilt from the scene every frame into reused buffers; the scene
+// stays the only truth.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Math.h"
+#include "platform/desktop/GlProgram.h"
+#include "platform/desktop/Meshes.h"
+
+namespace slap {
+class Engine;
+class Camera;
+class MeshRenderer;
+class SceneObject;
+}  // namespace slap
+
+namespace slap::desktop {
+
+// The camera of a frame, as the renderer used it. Left-handed: +Z is forward in view space.
+struct CameraView {
+  Mat4 view{1};
+  Mat4 projection{1};
+  Mat4 viewProjection{1};
+  Vec3 position{0, 0, 0};
+  Vec3 right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
+  Color background{0.32f, 0.55f, 0.85f, 1};
+
+  // The camera of the scene ("Main Camera", else the first active Camera, else defaults).
+  static CameraView FromScene(const Engine& engine, float aspect);
+};
+
+class SceneRenderer {
+ public:
+  struct Bounds {
+    Vec3 lo, hi;
+  };
+
+  bool Init(std::string& error);
+  // Draws into the current viewport, whose width / height is `aspect`. Clears it first with the
+  // camera's background colour.
+  void Draw(Engine& engine, float aspect);
+  const CameraView& camera() const { return camera_; }
+
+ private:
+  struct MeshInstance {
+    float model[16];
+    float normal[12];  // inverse-transpose of the model's 3x3, as three padded columns
+    float color[4];
+  };
+  struct QuadInstance {
+    float center[3];
+    float u[3];
+    float v[3];
+    float color[4];
+    float shape;     // see the quad shader
+    float additive;  // 1: adds light, 0: blends over
+  };
+  struct Range {
+    size_t first = 0, count = 0;
+  };
+  enum Shape { kRect = 0, kDisc = 1, kSoft = 2, kRing = 3, kStreak = 4, kBlob = 5 };
+
+  void CollectMeshes(Engine& engine);
+  void CollectLights(Engine& engine);
+  void CollectShadows(Engine& engine);
+  void CollectSprites(Engine& engine);
+  void CollectParticles(Engine& engine);
+  void CollectFlares(Engine& engine, float aspect);
+  void DrawMeshes();
+  void DrawQuads(Range range, const Mat4& viewProjection, bool depthTest);
+  void AddQuad(Vec3 center, Vec3 u, Vec3 v, Color color, Shape shape, bool additive);
+  void AddMesh(const Mat4& model, Color color, std::vector<MeshInstance>& into);
+
+  GlProgram meshProgram_, quadProgram_;
+  GLint uMeshViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uSky_ = -1, uGround_ = -1,
+        uCameraPos_ = -1, uPointCount_ = -1, uPointPos_ = -1, uPointColor_ = -1;
+  GLint uQuadViewProj_ = -1;
+
+  GLuint meshVao_ = 0, meshVbo_ = 0, meshIbo_ = 0;
+  GLint firstIndex_[kPrimitiveCount] = {};
+  GLsizei indexCount_[kPrimitiveCount] = {};
+  GLint baseVertex_[kPrimitiveCount] = {};
+  StreamBuffer meshInstances_;
+  GLuint quadVao_ = 0, quadVbo_ = 0;
+  StreamBuffer quadInstances_;
+
+  CameraView camera_;
+  // Per-frame scratch, kept between frames so a steady scene allocates nothing.
+  std::vector<MeshInstance> opaque_[kPrimitiveCount];
+  std::vector<MeshInstance> transparent_;
+  std::vector<int> transparentPrimitive_;
+  std::vector<MeshInstance> meshUpload_;
+  std::vector<QuadInstance> quads_;
+  Range shadows_, sprites_, particles_, flares_;
+  std::vector<std::pair<int, const void*>> spriteOrder_;
+  std::vector<std::pair<float, size_t>> transparentOrder_;
+  std::vector<MeshRenderer*> shadowParts_;
+  struct PointLight {
+    Vec4 positionRange;
+    Vec3 color;
+  };
+  std::vector<PointLight> points_;
+  Vec3 lightDir_{-0.32f, -0.77f, 0.56f};
+  Vec3 lightColor_{1, 0.96f, 0.9f};
+  std::vector<Bounds> bounds_;  // world boxes of this frame's meshes
+};
+
+}  // namespace slap::desktop

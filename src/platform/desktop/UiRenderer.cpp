@@ -1,0 +1,287 @@
+#include "platform/desktop/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "core/Engine.h"
+
+namespace slap::desktop {
+
+namespace {
+
+const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+out vec2 vUv;
+out vec4 vColor;
+flat out vec4 vShape;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vShape = aShape;
+  // Canvas units, origin top-left and y down, onto the viewport.
+  gl_Position = vec4(aPosition.x / 540.0 - 1.0, 1.0 - aPosition.y / 960.0, 0.0, 1.0);
+}
+)";
+
+// Shapes are cut out with distance functions in canvas units so edges stay smooth at any
+// window size; text reads coverage from the glyph atlas.
+const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+flat in vec4 vShape;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+  int mode = int(vShape.x + 0.5);
+  float a = 1.0;
+  if (mode == 1) {
+    a = texture(uAtlas, vUv).r;
+  } else if (mode == 2) {
+    vec2 size = vShape.yz;
+    vec2 p = (vUv - 0.5) * size;
+    float radius = min(vShape.w, 0.5 * min(size.x, size.y));
+    vec2 q = abs(p) - 0.5 * size + radius;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+    a = clamp(0.5 - d / max(fwidth(d), 0.0001), 0.0, 1.0);
+  } else if (mode == 3) {
+    vec2 p = (vUv - 0.5) * 2.0;
+    float d = (length(p) - 1.0) * 0.5 * min(vShape.y, vShape.z);
+    a = clamp(0.5 - d / max(fwidth(d), 0.0001), 0.0, 1.0);
+  }
+  fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+Color Mul(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+constexpr Color kDimmed{0.65f, 0.65f, 0.65f, 0.6f};
+constexpr Color kPressed{0.78f, 0.78f, 0.78f, 1};
+
+}  // namespace
+
+bool UiRenderer::Init(std::string& error) {
+  if (!font_.Load(error)) return false;
+  if (!program_.Build("ui", kUiVertex, kUiFragment, error)) return false;
+  uAtlas_ = program_.Uniform("uAtlas");
+
+  glGenTextures(1, &atlasTexture_);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // The smaller levels are averaged here rather than by glGenerateMipmap: software GL drivers
+  // compile a blit program for that, which costs more start-up time than the whole atlas.
+  std::vector<uint8_t> level = font_.TakeAtlas(), next;
+  int w = Font::kAtlasWidth, h = Font::kAtlasHeight;
+  for (int mip = 0;; ++mip) {
+    glTexImage2D(GL_TEXTURE_2D, mip, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
+    if (w == 1 && h == 1) break;
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    next.assign(static_cast<size_t>(nw) * nh, 0);
+    for (int y = 0; y < nh; ++y) {
+      const int y0 = std::min(y * 2, h - 1), y1 = std::min(y * 2 + 1, h - 1);
+      for (int x = 0; x < nw; ++x) {
+        const int x0 = std::min(x * 2, w - 1), x1 = std::min(x * 2 + 1, w - 1);
+        const auto at = [&](int xx, int yy) { return level[static_cast<size_t>(yy) * w + xx]; };
+        next[static_cast<size_t>(y) * nw + x] =
+            static_cast<uint8_t>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+      }
+    }
+    level.swap(next);
+    w = nw;
+    h = nh;
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  vertices_.Create(GL_ARRAY_BUFFER);
+  indices_.Create(GL_ELEMENT_ARRAY_BUFFER);
+  glBindBuffer(GL_ARRAY_BUFFER, vertices_.id());
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, mode)));
+  glBindVertexArray(0);
+  return true;
+}
+
+void UiRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                      float v1, Color c, Mode mode, float w, float h, float radius) {
+  const auto m = static_cast<float>(mode);
+  batch_.push_back({x0, y0, u0, v0, c.r, c.g, c.b, c.a, m, w, h, radius});
+  batch_.push_back({x1, y0, u1, v0, c.r, c.g, c.b, c.a, m, w, h, radius});
+  batch_.push_back({x1, y1, u1, v1, c.r, c.g, c.b, c.a, m, w, h, radius});
+  batch_.push_back({x0, y1, u0, v1, c.r, c.g, c.b, c.a, m, w, h, radius});
+}
+
+void UiRenderer::Shape(const CanvasRect& rect, Color color, Mode mode, float radius, float fill) {
+  if (color.a <= 0 || rect.w <= 0 || rect.h <= 0 || fill <= 0) return;
+  fill = std::min(fill, 1.f);
+  Quad(rect.x, rect.y, rect.x + rect.w * fill, rect.y + rect.h, 0, 0, fill, 1, color, mode, rect.w,
+       rect.h, radius);
+}
+
+void UiRenderer::DrawImage(const UiImage& image, const CanvasRect& rect, Color tint) {
+  Mode mode = kSolid;
+  float radius = 0;
+  if (image.sprite == "round") {
+    mode = kRounded;
+    radius = 0.3f * std::min(rect.w, rect.h);
+  } else if (image.sprite == "circle") {
+    mode = kEllipse;
+  }
+  Shape(rect, Mul(image.color, tint), mode, radius, image.filled ? image.fillAmount() : 1);
+}
+
+void UiRenderer::DrawSlider(const UiSlider& slider, const CanvasRect& rect, bool hasImage,
+                            Color tint) {
+  // A slider wired to its own fill image and handle is drawn by those; otherwise it gets a
+  // plain track, fill and knob so a bare slider still shows its value.
+  const float t = std::clamp(slider.normalizedValue(), 0.f, 1.f);
+  const float radius = rect.h / 2;
+  if (!hasImage) Shape(rect, Mul({0.1f, 0.1f, 0.15f, 0.75f}, tint), kRounded, radius);
+  if (!slider.fill) Shape(rect, Mul({1, 0.78f, 0.2f, 1}, tint), kRounded, radius, t);
+  if (!slider.handle) {
+    const float d = rect.h * 1.5f;
+    const CanvasRect knob{rect.x + rect.w * t - d / 2, rect.y + rect.h / 2 - d / 2, d, d};
+    Shape(knob, Mul({1, 1, 1, 1}, tint), kEllipse, 0);
+  }
+}
+
+void UiRenderer::DrawText(std::string_view text, const CanvasRect& rect, Vec2 scale, float fontSize,
+                          bool bold, UiText::Align align, Color color) {
+  if (text.empty() || color.a <= 0 || fontSize <= 0) return;
+  const float sx = std::abs(scale.x), sy = std::abs(scale.y);
+  if (sx < 1e-6f || sy < 1e-6f) return;
+  // Lay out in the unscaled box, then squeeze into the scaled rect: a label that pops up by
+  // its vertical scale grows from a line into full size.
+  const float boxW = rect.w / sx, boxH = rect.h / sy;
+  lines_.clear();
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view paragraph = text.substr(start, end - start);
+    // Greedy word wrap at the box width; a single word wider than the box overflows.
+    while (boxW > 0 && font_.Measure(paragraph, fontSize, bold) > boxW) {
+      size_t cut = std::string_view::npos;
+      for (size_t i = paragraph.find(' '); i != std::string_view::npos;
+           i = paragraph.find(' ', i + 1)) {
+        if (font_.Measure(paragraph.substr(0, i), fontSize, bold) > boxW) break;
+        cut = i;
+      }
+      if (cut == std::string_view::npos || cut == 0) break;
+      lines_.push_back(paragraph.substr(0, cut));
+      paragraph = paragraph.substr(cut + 1);
+    }
+    lines_.push_back(paragraph);
+    if (end == text.size()) break;
+    start = end + 1;
+  }
+  const float lineHeight = font_.LineHeight(fontSize);
+  const float top = (boxH - lineHeight * static_cast<float>(lines_.size())) / 2;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const float width = font_.Measure(lines_[i], fontSize, bold);
+    float x = 0;
+    if (align == UiText::Align::Center) x = (boxW - width) / 2;
+    if (align == UiText::Align::Right) x = boxW - width;
+    glyphs_.clear();
+    font_.Layout(lines_[i], fontSize, bold, x,
+                 top + font_.Ascent(fontSize) + lineHeight * static_cast<float>(i), glyphs_);
+    for (const GlyphQuad& g : glyphs_) {
+      Quad(rect.x + g.x0 * sx, rect.y + g.y0 * sy, rect.x + g.x1 * sx, rect.y + g.y1 * sy, g.u0,
+           g.v0, g.u1, g.v1, color, kText, 0, 0, 0);
+    }
+  }
+}
+
+void UiRenderer::Visit(const SceneObject& object, Color tint) {
+  if (!object.activeInHierarchy() || object.destroyPending()) return;
+  if (const auto* rect = object.GetComponent<UiRect>()) {
+    const Vec2 scale = rect->canvasScale();
+    // A zero scale here or above hides this widget and everything under it.
+    if (scale.x == 0 || scale.y == 0) return;
+    const CanvasRect r = rect->canvasRect();
+    if (const auto* button = object.GetComponent<UiButton>(); button && button->enabled()) {
+      if (!button->interactable) {
+        tint = Mul(tint, kDimmed);
+      } else if (button->pressed()) {
+        tint = Mul(tint, kPressed);
+      }
+    }
+    const auto* image = object.GetComponent<UiImage>();
+    if (image && image->enabled()) DrawImage(*image, r, tint);
+    if (const auto* slider = object.GetComponent<UiSlider>(); slider && slider->enabled()) {
+      DrawSlider(*slider, r, image != nullptr, tint);
+    }
+    if (const auto* text = object.GetComponent<UiText>(); text && text->enabled()) {
+      DrawText(text->text, r, scale, text->fontSize, text->bold, text->align,
+               Mul(text->color, tint));
+    }
+  }
+  for (const Transform* child : object.transform().children()) Visit(child->object(), tint);
+}
+
+void UiRenderer::Draw(Engine& engine) {
+  batch_.clear();
+  for (const auto& object : engine.objects()) {
+    if (!object->transform().parent()) Visit(*object, {1, 1, 1, 1});
+  }
+  for (const UiSystem::ImmediateItem& item : engine.System<UiSystem>().immediateItems()) {
+    if (item.isButton) {
+      const CanvasRect& r = item.rect;
+      Shape(r, {0.9f, 0.9f, 0.95f, 0.9f}, kRounded, 14);
+      const CanvasRect inner{r.x + 4, r.y + 4, r.w - 8, r.h - 8};
+      Shape(inner, false ? Color{0.15f, 0.15f, 0.2f, 0.95f} : Color{0.25f, 0.27f, 0.35f, 0.95f},
+            kRounded, 11);
+      DrawText(item.text, r, {1, 1}, std::clamp(r.h * 0.45f, 18.f, 52.f), true,
+               UiText::Align::Center, {1, 1, 1, 1});
+    } else {
+      DrawText(item.text, item.rect, {1, 1}, std::clamp(item.rect.h * 0.6f, 18.f, 56.f), false,
+               UiText::Align::Left, {1, 1, 1, 1});
+    }
+  }
+  if (batch_.empty()) return;
+
+  const size_t quads = batch_.size() / 4;
+  glBindVertexArray(vao_);
+  if (indexData_.size() < quads * 6) {
+    // The index pattern only ever grows; it is uploaded when it does.
+    const size_t have = indexData_.size() / 6;
+    for (size_t q = have; q < quads * 2; ++q) {
+      const auto b = static_cast<uint32_t>(q * 4);
+      indexData_.insert(indexData_.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    indices_.Upload(indexData_.data(), indexData_.size() * sizeof(uint32_t));
+  }
+  vertices_.Upload(batch_.data(), batch_.size() * sizeof(Vertex));
+
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_.id());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glUniform1i(uAtlas_, 0);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(0);
+}
+
+}  // namespace slap::desktop

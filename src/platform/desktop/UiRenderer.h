@@ -1,0 +1,56 @@
+// Draws the interface over the 3D frame, in reference-canvas units (1080 x 1920, y down):
+// images, sliders, button looks, text and the immediate-mode items, in hierarchy order, all
+// batched into one buffer and one draw call.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Math.h"
+#include "core/Ui.h"
+#include "platform/desktop/Font.h"
+#include "platform/desktop/GlProgram.h"
+
+namespace slap {
+class Engine;
+class SceneObject;
+}  // namespace slap
+
+namespace slap::desktop {
+
+class UiRenderer {
+ public:
+  bool Init(std::string& error);
+  void Draw(Engine& engine);
+
+ private:
+  struct Vertex {
+    float x, y, u, v;
+    float r, g, b, a;
+    float mode, w, h, radius;
+  };
+  enum Mode { kSolid = 0, kText = 1, kRounded = 2, kEllipse = 3 };
+
+  void Visit(const SceneObject& object, Color tint);
+  void DrawImage(const UiImage& image, const CanvasRect& rect, Color tint);
+  void DrawSlider(const UiSlider& slider, const CanvasRect& rect, bool hasImage, Color tint);
+  void DrawText(std::string_view text, const CanvasRect& rect, Vec2 scale, float fontSize,
+                bool bold, UiText::Align align, Color color);
+  // A shape over `rect`, cut off at `fill` (0..1) of its width from the left.
+  void Shape(const CanvasRect& rect, Color color, Mode mode, float radius, float fill = 1);
+  void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+            Color color, Mode mode, float w, float h, float radius);
+
+  Font font_;
+  GlProgram program_;
+  GLint uAtlas_ = -1;
+  GLuint vao_ = 0, atlasTexture_ = 0;
+  StreamBuffer vertices_, indices_;
+  std::vector<Vertex> batch_;
+  std::vector<uint32_t> indexData_;
+  std::vector<GlyphQuad> glyphs_;
+  std::vector<std::string_view> lines_;
+};
+
+}  // namespace slap::desktop

@@ -1,0 +1,298 @@
+#include "platform/desktop/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/Engine.h"
+#include "platform/desktop/Letterbox.h"
+#include "platform/desktop/Multisample.h"
+#include "platform/desktop/SceneRenderer.h"
+#include "platform/desktop/Sound.h"
+#include "platform/desktop/UiRenderer.h"
+#include "platform/desktop/WindowInput.h"
+
+namespace slap {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Taken while the program loads, as close to process start as we get without asking the OS.
+const Clock::time_point kProgramLoaded = Clock::now();
+
+constexpr int kDefaultWidth = 540;
+constexpr int kDefaultHeight = 960;
+// A stall (a breakpoint, a dragged window) must not teleport the duel forward.
+constexpr double kMaxFrameDelta = 0.1;
+
+double MillisecondsSince(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// Owns SDL, the window and its GL context, and tears them down in the right order.
+class Session {
+ public:
+  ~Session() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+};
+
+bool CreateWindowAndContext(Session& s, int width, int height, bool fullscreen,
+                            std::string& error) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  s.window = SDL_CreateWindow("slapduel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                              height, flags);
+  if (!s.window) {
+    error = SDL_GetError();
+    return false;
+  }
+  s.context = SDL_GL_CreateContext(s.window);
+  if (!s.context) {
+    error = SDL_GetError();
+    SDL_DestroyWindow(s.window);
+    s.window = nullptr;
+    return false;
+  }
+  return true;
+}
+
+// 540 x 960 unless the display is smaller; then the largest 9:16 window that fits.
+void DefaultSize(int& width, int& height) {
+  width = kDefaultWidth;
+  height = kDefaultHeight;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+  const double fit =
+      std::min({1.0, usable.w * 0.92 / kDefaultWidth, usable.h * 0.92 / kDefaultHeight});
+  width = static_cast<int>(kDefaultWidth * fit);
+  height = static_cast<int>(kDefaultHeight * fit);
+}
+
+bool SaveScreenshot(const std::string& path, int width, int height, Log& log) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL rows run bottom-up; PNG rows top-down. Alpha is dropped: the frame is opaque.
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* src = &rgba[static_cast<size_t>(height - 1 - y) * width * 4];
+    uint8_t* dst = &rgb[static_cast<size_t>(y) * width * 3];
+    for (int x = 0; x < width; ++x) {
+      dst[x * 3 + 0] = src[x * 4 + 0];
+      dst[x * 3 + 1] = src[x * 4 + 1];
+      dst[x * 3 + 2] = src[x * 4 + 2];
+    }
+  }
+  if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
+    log.Error("Could not write the screenshot " + path);
+    return false;
+  }
+  log.Info("Screenshot saved to " + path);
+  return true;
+}
+
+}  // namespace
+
+void AddWindowFlags(CLI::App& app, WindowOptions& o) {
+  app.add_option("--width", o.width, "Window width in points (default 540, fitted to the display)")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--height", o.height, "Window height in points (default 960)")
+      ->check(CLI::PositiveNumber);
+  app.add_flag("--fullscreen", o.fullscreen, "Start full screen (F11 switches)");
+  app.add_option("--screenshot", o.screenshotPath,
+                 "Save a PNG of the frame after --frames frames (or at quit), then exit");
+  app.add_flag_function(
+      "--no-vsync", [&o](std::int64_t) { o.vsync = false; },
+      "Draw as fast as possible instead of at the display's rate");
+  app.add_option("--msaa", o.msaa,
+                 "Multisample anti-aliasing samples (0 = off; default 4 on graphics hardware)")
+      ->check(CLI::Range(0, 16));
+  app.add_option("--fixed-step", o.fixedStep,
+                 "Advance the game by exactly this many seconds per frame instead of real time")
+      ->check(CLI::Range(0.0, 1.0));
+  app.add_flag("--mute", o.muted, "Start with the sound off (M switches)");
+  app.add_flag("--stats", o.stats, "Log the frame rate and the time to the first frame");
+}
+
+int RunWindow(Engine& engine, const WindowOptions& options) {
+  Log& log = engine.log();
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr,
+                 "slapduel: no display to open a window on (%s); run with --headless to play "
+                 "without one\n",
+                 SDL_GetError());
+    return kExitNoDisplay;
+  }
+  Session session;
+  int width = options.width, height = options.height;
+  if (width <= 0 || height <= 0) {
+    DefaultSize(width, height);
+    if (options.width > 0) width = options.width;
+    if (options.height > 0) height = options.height;
+  }
+  std::string error;
+  if (!CreateWindowAndContext(session, width, height, options.fullscreen, error)) {
+    log.Error("Could not open an OpenGL 3.3 window: " + error);
+    return 1;
+  }
+  if (epoxy_gl_version() < 33) {
+    log.Error("OpenGL 3.3 is needed; this driver offers " +
+              std::to_string(epoxy_gl_version() / 10) + "." +
+              std::to_string(epoxy_gl_version() % 10));
+    return 1;
+  }
+  const bool vsync = options.vsync && options.screenshotPath.empty();
+  SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+  const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  log.Info(std::string("Window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+           " on " + renderer);
+  // Multisampling costs a software rasteriser more than half its frame rate, so by default it
+  // is only used on graphics hardware.
+  const bool software = renderer.find("llvmpipe") != std::string::npos ||
+                        renderer.find("softpipe") != std::string::npos ||
+                        renderer.find("SwiftShader") != std::string::npos;
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  desktop::Multisample multisample(
+      std::min(options.msaa < 0 ? (software ? 0 : 4) : options.msaa, static_cast<int>(maxSamples)));
+
+  desktop::SceneRenderer scene;
+  desktop::UiRenderer ui;
+  if (!scene.Init(error) || !ui.Init(error)) {
+    log.Error("Window: " + error);
+    return 1;
+  }
+  glFrontFace(GL_CW);  // our meshes wind counter-clockwise about outward normals; see Meshes.h
+
+  desktop::Sound sound;
+  sound.Start(engine, options.muted);
+
+  desktop::WindowInput input;
+  input.SetScript(options.script);
+  engine.SetInputBackend(&input);
+
+  int windowW = 0, windowH = 0, drawW = 0, drawH = 0;
+  bool fullscreen = options.fullscreen;
+  auto drawFrame = [&] {
+    multisample.Begin(drawW, drawH);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawW, drawH);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The 9:16 canvas sits in the middle; bars fill the rest.
+    const desktop::Letterbox box =
+        desktop::Letterbox::Fit(static_cast<float>(drawW), static_cast<float>(drawH));
+    const int vx = static_cast<int>(std::lround(box.x));
+    const int vw = static_cast<int>(std::lround(box.w));
+    const int vh = static_cast<int>(std::lround(box.h));
+    const int vy = drawH - static_cast<int>(std::lround(box.y)) - vh;
+    if (vw > 0 && vh > 0) {
+      glViewport(vx, vy, vw, vh);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(vx, vy, vw, vh);
+      scene.Draw(engine, static_cast<float>(vw) / static_cast<float>(vh));
+      ui.Draw(engine);
+      glDisable(GL_SCISSOR_TEST);
+    }
+    multisample.End(drawW, drawH);
+  };
+
+  const Clock::time_point loopStart = Clock::now();
+  Clock::time_point last = loopStart, secondFrame = loopStart;
+  long frame = 0;
+  bool running = true;
+  bool screenshotTaken = false;
+  while (running) {
+    int w = 0, h = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(session.window, &w, &h);
+    SDL_GL_GetDrawableSize(session.window, &dw, &dh);
+    if (w != windowW || h != windowH || dw != drawW || dh != drawH) {
+      const bool first = windowW == 0;
+      windowW = w;
+      windowH = h;
+      drawW = dw;
+      drawH = dh;
+      engine.device().SetOrientation(w > h ? ScreenOrientation::LandscapeLeft
+                                           : ScreenOrientation::Portrait);
+      if (!first) engine.NotifyScreenRectChanged();
+    }
+    const desktop::Letterbox pointBox =
+        desktop::Letterbox::Fit(static_cast<float>(windowW), static_cast<float>(windowH));
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_QUIT) running = false;
+      if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+        if (event.key.keysym.sym == SDLK_m) {
+          sound.SetMuted(!sound.muted());
+          log.Info(sound.muted() ? "Sound off" : "Sound on");
+        } else if (event.key.keysym.sym == SDLK_F11) {
+          fullscreen = !fullscreen;
+          SDL_SetWindowFullscreen(session.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        }
+      }
+      input.Handle(event, pointBox, static_cast<float>(windowW), static_cast<float>(windowH));
+    }
+    if (!running) break;
+
+    const Clock::time_point now = Clock::now();
+    const double real = std::chrono::duration<double>(now - last).count();
+    last = now;
+    const double dt = options.fixedStep > 0 ? options.fixedStep : std::min(real, kMaxFrameDelta);
+    engine.Step(dt);
+    sound.Sync(engine);
+    drawFrame();
+    ++frame;
+    if (options.frames > 0 && frame >= options.frames) {
+      if (!options.screenshotPath.empty()) {
+        SaveScreenshot(options.screenshotPath, drawW, drawH, log);
+        screenshotTaken = true;
+      }
+      running = false;
+    }
+    SDL_GL_SwapWindow(session.window);
+    if (frame == 1) {
+      secondFrame = Clock::now();
+      if (options.stats) {
+        log.Info("Window: first frame " +
+                 std::to_string(std::lround(MillisecondsSince(kProgramLoaded))) +
+                 " ms after start");
+      }
+    }
+  }
+  if (!options.screenshotPath.empty() && !screenshotTaken) {
+    drawFrame();
+    SaveScreenshot(options.screenshotPath, drawW, drawH, log);
+  }
+  if (options.stats && frame > 1) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - secondFrame).count();
+    char line[160];
+    std::snprintf(line, sizeof line, "Window: %ld frames at %dx%d, %.1f frames per second", frame,
+                  drawW, drawH, static_cast<double>(frame - 1) / std::max(seconds, 1e-9));
+    log.Info(line);
+  }
+  engine.SetInputBackend(nullptr);
+  sound.Close();
+  return 0;
+}
+
+}  // namespace slap

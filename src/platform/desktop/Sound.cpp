@@ -27,21 +27,38 @@ Sound::ClipKey Sound::KeyOf(const AudioClip& clip) {
 void Sound::Start(Engine& engine, bool muted) {
   muted_ = muted;
   if (state_ != State::Idle) return;
+  log_ = &engine.log();
   for (Component* c : engine.ObjectsOfType<AudioSource>()) {
     const auto* source = static_cast<const AudioSource*>(c);
     if (source->clip) preload_.push_back(KeyOf(*source->clip));
   }
   state_ = State::Opening;
-  // Only this thread touches the mixer until openerDone_ says it has finished.
-  opener_ = std::thread([this] {
-    openerOk_ = OpenDevice(openerError_);
-    if (openerOk_) {
-      for (const ClipKey& key : preload_) {
-        if (!chunks_.count(key)) MakeChunk(key);
-      }
-    }
+  // Only the opener touches the mixer until openerDone_ says it has finished.
+  opener_ = SDL_CreateThread(
+      [](void* self) {
+        static_cast<Sound*>(self)->RunOpener();
+        return 0;
+      },
+      "slapduel-audio", this);
+  if (!opener_) {
+    openerError_ = SDL_GetError();
     openerDone_.store(true, std::memory_order_release);
-  });
+  }
+}
+
+void Sound::RunOpener() {
+  openerOk_ = OpenDevice(openerError_);
+  if (openerOk_) {
+    for (const ClipKey& key : preload_) {
+      if (!chunks_.count(key)) MakeChunk(key);
+    }
+  }
+  openerDone_.store(true, std::memory_order_release);
+}
+
+void Sound::ReportSilence() {
+  state_ = State::Silent;
+  if (log_) log_->Warning("No audio device (" + openerError_ + "): running silent");
 }
 
 bool Sound::OpenDevice(std::string& error) {
@@ -61,8 +78,17 @@ bool Sound::OpenDevice(std::string& error) {
 }
 
 void Sound::Close() {
-  if (opener_.joinable()) opener_.join();
-  if (state_ == State::Opening && openerOk_) state_ = State::Open;
+  if (opener_) {
+    SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
+  }
+  if (state_ == State::Opening) {
+    if (openerOk_) {
+      state_ = State::Open;
+    } else {
+      ReportSilence();
+    }
+  }
   if (state_ == State::Open) {
     Mix_HaltChannel(-1);
     for (auto& [key, chunk] : chunks_) Mix_FreeChunk(chunk->chunk);
@@ -100,12 +126,12 @@ void Sound::Halt(Voice& voice) {
 
 void Sound::Sync(Engine& engine) {
   if (state_ == State::Opening && openerDone_.load(std::memory_order_acquire)) {
-    opener_.join();
+    if (opener_) SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
     if (openerOk_) {
       state_ = State::Open;
     } else {
-      state_ = State::Silent;
-      engine.log().Warning("No audio device (" + openerError_ + "): running silent");
+      ReportSilence();
     }
   }
   if (state_ != State::Open) return;

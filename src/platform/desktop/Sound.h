@@ -6,13 +6,13 @@
 #pragma once
 
 #include <SDL_mixer.h>
+#include <SDL_thread.h>
 
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -53,18 +53,21 @@ class Sound {
   };
   using ClipKey = std::pair<std::string, int>;  // name, length in milliseconds
   static ClipKey KeyOf(const AudioClip& clip);
+  void ReportSilence();
   bool OpenDevice(std::string& error);
+  void RunOpener();
   Mix_Chunk* ChunkFor(const AudioClip& clip);
   Mix_Chunk* MakeChunk(const ClipKey& key);
   void Halt(Voice& voice);
 
   enum class State { Idle, Opening, Open, Silent };
   State state_ = State::Idle;
-  std::thread opener_;
+  SDL_Thread* opener_ = nullptr;  // an SDL thread, so SDL frees what it keeps per thread
   std::atomic<bool> openerDone_{false};
   bool openerOk_ = false;
   std::string openerError_;
   std::vector<ClipKey> preload_;
+  Log* log_ = nullptr;
 
   bool muted_ = false;
   int rate_ = 44100;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -136,11 +137,20 @@ void AddWindowFlags(CLI::App& app, WindowOptions& o) {
 
 int RunWindow(Engine& engine, const WindowOptions& options) {
   Log& log = engine.log();
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  const bool initialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  // With no display SDL may still fall back to an invisible offscreen surface; that only counts
+  // as a window when it was asked for by name (SDL_VIDEODRIVER=offscreen renders without X).
+  const char* driver = initialised ? SDL_GetCurrentVideoDriver() : nullptr;
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  const bool invisible =
+      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                 std::strcmp(driver, "evdev") == 0);
+  if (!initialised || (invisible && !(requested && *requested))) {
     std::fprintf(stderr,
                  "slapduel: no display to open a window on (%s); run with --headless to play "
                  "without one\n",
-                 SDL_GetError());
+                 initialised ? "only an offscreen video driver is available" : SDL_GetError());
+    if (initialised) SDL_Quit();
     return kExitNoDisplay;
   }
   Session session;

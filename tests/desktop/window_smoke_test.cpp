@@ -1,0 +1,357 @@
+// The game in a real window on a private Xvfb display: the binary runs a scripted stretch of
+// the scene, saves a screenshot, and the picture must show what the scene says, where it says.
+// The same stretch is replayed headless in this process (same seed, same fixed step) to learn
+// where the fighters and the HUD are, then pixels of the screenshot are sampled there.
+#define STB_IMAGE_IMPLEMENTATION
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Animator.h"
+#include "core/Engine.h"
+#include "core/Media.h"
+#include "core/Prefs.h"
+#include "core/Ui.h"
+#include "desktop/child_process.h"
+#include "desktop/virtual_display.h"
+#include "scenes/Scenes.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using slaptest::ChildResult;
+using slaptest::EnvChanges;
+
+constexpr double kStep = 1.0 / 60.0;
+constexpr uint64_t kSeed = 7;
+
+std::string StepText() {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", kStep);
+  return text;
+}
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  slap::Color at(int x, int y) const {
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - 1);
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1};
+  }
+};
+
+bool LoadPng(const fs::path& path, Image& image) {
+  int channels = 0;
+  stbi_uc* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
+  if (!data) return false;
+  image.rgb.assign(data, data + static_cast<size_t>(image.width) * image.height * 3);
+  stbi_image_free(data);
+  return true;
+}
+
+float ColorDistance(slap::Color a, slap::Color b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+// Same hue and saturation, whatever the lighting did to the brightness.
+float ChromaDistance(slap::Color a, slap::Color b) {
+  const float sa = a.r + a.g + a.b + 1e-3f, sb = b.r + b.g + b.b + 1e-3f;
+  return std::max({std::abs(a.r / sa - b.r / sb), std::abs(a.g / sa - b.g / sb),
+                   std::abs(a.b / sa - b.b / sb)});
+}
+
+// Where the 1080 x 1920 canvas lands in a window of this size (centred, bars on the long
+// sides), worked out here independently of the game's own code.
+struct Viewport {
+  float x = 0, y = 0, w = 0, h = 0;  // top-left origin, pixels
+  static Viewport For(int width, int height) {
+    const float s = std::min(width / 1080.f, height / 1920.f);
+    Viewport v;
+    v.w = 1080 * s;
+    v.h = 1920 * s;
+    v.x = (width - v.w) / 2;
+    v.y = (height - v.h) / 2;
+    return v;
+  }
+  slap::Vec2 FromCanvas(slap::Vec2 c) const { return {x + c.x * w / 1080, y + c.y * h / 1920}; }
+};
+
+// A perspective view from the camera's world transform: +Z forward, +Y up, +X right.
+bool Project(const slap::Engine& engine, const Viewport& vp, slap::Vec3 world, slap::Vec2& pixel) {
+  const slap::SceneObject* cameraObject = engine.Find("Main Camera");
+  if (!cameraObject) return false;
+  const auto* camera = cameraObject->GetComponent<slap::Camera>();
+  const float fov = camera ? camera->fieldOfView : 60;
+  const slap::Vec3 local = glm::inverse(cameraObject->transform().rotation()) *
+                           (world - cameraObject->transform().position());
+  if (local.z <= 0.01f) return false;
+  const float f = 1 / std::tan(glm::radians(fov) / 2);
+  const float ndcX = local.x / local.z * f / (vp.w / vp.h);
+  const float ndcY = local.y / local.z * f;
+  pixel = {vp.x + (ndcX * 0.5f + 0.5f) * vp.w, vp.y + (0.5f - ndcY * 0.5f) * vp.h};
+  return true;
+}
+
+// The game's engine as main() sets it up before opening the window, advanced by the same
+// frames the window will run.
+std::unique_ptr<slap::Engine> Replay(const fs::path& saveDir, long frames) {
+  auto engine = std::make_unique<slap::Engine>(slap::EngineOptions{kSeed});
+  engine->prefs().Open(saveDir);
+  slap::RegisterScenes(*engine);
+  engine->LoadSceneNow(engine->SceneName(0));
+  for (long i = 0; i < frames; ++i) engine->Step(kStep);
+  return engine;
+}
+
+double UnitBoxVolume(const slap::MeshRenderer& mesh) {
+  const slap::Vec3 s = glm::abs(mesh.transform().lossyScale());
+  return static_cast<double>(s.x) * s.y * s.z;
+}
+
+// Interface elements with their rects, in the order they are drawn.
+struct UiElement {
+  const slap::SceneObject* object;
+  slap::CanvasRect rect;
+  bool dimmed;
+};
+
+void CollectUi(const slap::SceneObject& o, bool dimmed, std::vector<UiElement>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (const auto* rect = o.GetComponent<slap::UiRect>()) {
+    const slap::Vec2 s = rect->canvasScale();
+    if (s.x == 0 || s.y == 0) return;
+    if (const auto* b = o.GetComponent<slap::UiButton>(); b && !b->interactable) dimmed = true;
+    out.push_back({&o, rect->canvasRect(), dimmed});
+  }
+  for (const slap::Transform* child : o.transform().children()) {
+    CollectUi(child->object(), dimmed, out);
+  }
+}
+
+class WindowSmokeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!display_.Start(1280, 1024, why)) GTEST_SKIP() << "no virtual display: " << why;
+    dir_ = fs::temp_directory_path() /
+           ("slapduel-window-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "save");
+    fs::create_directories(dir_ / "replay");
+  }
+  void TearDown() override {
+    if (!dir_.empty() && !HasFailure()) fs::remove_all(dir_);
+  }
+
+  EnvChanges GameEnvironment() const {
+    EnvChanges env{{"DISPLAY", display_.name()},
+                   {"WAYLAND_DISPLAY", std::nullopt},
+                   // A device that accepts sound and plays it nowhere: the mixer path runs.
+                   {"SDL_AUDIODRIVER", "dummy"},
+                   {"vblank_mode", "0"}};
+#if defined(__SANITIZE_ADDRESS__)
+    // GL unloads its driver at exit, and with it the only pointers to the driver's own
+    // allocations, which the leak checker then reports. Preloading keeps them mapped.
+    Dl_info info{};
+    std::string preload;
+    if (dladdr(reinterpret_cast<void*>(&__asan_address_is_poisoned), &info) && info.dli_fname) {
+      preload = info.dli_fname;
+    }
+    for (const char* lib : {"/usr/lib/x86_64-linux-gnu/libGLX_mesa.so.0",
+                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
+      if (fs::exists(lib)) preload += std::string(preload.empty() ? "" : " ") + lib;
+    }
+    if (!preload.empty()) env["LD_PRELOAD"] = preload;
+    env["LSAN_OPTIONS"] =
+        std::string("suppressions=") + SLAPDUEL_SOURCE_DIR + "/tests/desktop/lsan.supp";
+#endif
+    return env;
+  }
+
+  ChildResult RunGame(int width, int height, long frames, const fs::path& screenshot) {
+    std::vector<std::string> argv = {SLAPDUEL_BINARY,
+                                     "--seed",
+                                     std::to_string(kSeed),
+                                     "--save-dir",
+                                     (dir_ / "save").string(),
+                                     "--width",
+                                     std::to_string(width),
+                                     "--height",
+                                     std::to_string(height),
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--fixed-step",
+                                     StepText(),
+                                     "--screenshot",
+                                     screenshot.string()};
+    return slaptest::RunChild(argv, GameEnvironment(), dir_, std::chrono::seconds(300));
+  }
+
+  // Runs the window and the replay, and checks the picture against the replayed scene.
+  void CheckFrame(int width, int height, long frames) {
+    const fs::path shot = dir_ / "frame.png";
+    const ChildResult run = RunGame(width, height, frames, shot);
+    ASSERT_TRUE(run.exited) << run.err;
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Screenshot saved to"), std::string::npos) << run.out;
+    Image image;
+    ASSERT_TRUE(LoadPng(shot, image)) << "no readable PNG at " << shot;
+    ASSERT_EQ(image.width, width);
+    ASSERT_EQ(image.height, height);
+
+    // Not blank: many colours, and no single one fills the frame.
+    std::set<uint32_t> colours;
+    std::map<uint32_t, int> counts;
+    for (size_t i = 0; i < image.rgb.size(); i += 3) {
+      const uint32_t key = (image.rgb[i] << 16) | (image.rgb[i + 1] << 8) | image.rgb[i + 2];
+      colours.insert(key);
+      ++counts[key];
+    }
+    int most = 0;
+    for (const auto& [key, n] : counts) most = std::max(most, n);
+    EXPECT_GT(colours.size(), 200u);
+    EXPECT_LT(most, width * height * 8 / 10);
+
+    const std::unique_ptr<slap::Engine> scene = Replay(dir_ / "replay", frames);
+    const Viewport vp = Viewport::For(width, height);
+
+    // Outside the canvas, only the bars.
+    if (vp.x >= 2) {
+      EXPECT_LT(ColorDistance(image.at(0, height / 2), {0, 0, 0, 1}), 0.02f);
+      EXPECT_LT(ColorDistance(image.at(width - 1, height / 2), {0, 0, 0, 1}), 0.02f);
+    }
+
+    CheckFighters(*scene, image, vp);
+    CheckInterface(*scene, image, vp);
+  }
+
+  // Every fighter (an animated model) shows its biggest part's colour where that part projects.
+  void CheckFighters(const slap::Engine& engine, const Image& image, const Viewport& vp) {
+    int fighters = 0;
+    for (slap::Component* c : engine.ObjectsOfType<slap::Animator>()) {
+      if (!c->object().activeInHierarchy()) continue;
+      std::vector<slap::MeshRenderer*> parts;
+      c->object().GetComponentsInChildren<slap::MeshRenderer>(parts);
+      const slap::MeshRenderer* biggest = nullptr;
+      for (const slap::MeshRenderer* p : parts) {
+        if (p->enabled() && (!biggest || UnitBoxVolume(*p) > UnitBoxVolume(*biggest))) biggest = p;
+      }
+      if (!biggest) continue;
+      slap::Vec2 pixel;
+      ASSERT_TRUE(Project(engine, vp, biggest->transform().position(), pixel))
+          << c->object().name() << " is behind the camera";
+      int matching = 0, total = 0;
+      for (int dy = -4; dy <= 4; ++dy) {
+        for (int dx = -4; dx <= 4; ++dx) {
+          ++total;
+          const slap::Color seen =
+              image.at(static_cast<int>(pixel.x) + dx, static_cast<int>(pixel.y) + dy);
+          if (ChromaDistance(seen, biggest->color) < 0.12f) ++matching;
+        }
+      }
+      EXPECT_GE(matching * 3, total) << c->object().name() << "/" << biggest->object().name()
+                                     << " not seen at pixel (" << pixel.x << ", " << pixel.y << ")";
+      ++fighters;
+    }
+    EXPECT_GE(fighters, 2) << "the scene should show two fighters";
+  }
+
+  // Opaque images show their colour at their centre (unless something drawn later covers it),
+  // and texts show their colour inside their rect.
+  void CheckInterface(const slap::Engine& engine, const Image& image, const Viewport& vp) {
+    std::vector<UiElement> elements;
+    for (const auto& o : engine.objects()) {
+      if (!o->transform().parent()) CollectUi(*o, false, elements);
+    }
+    const float scale = vp.w / 1080;
+    int images = 0, texts = 0;
+    for (size_t i = 0; i < elements.size(); ++i) {
+      const UiElement& e = elements[i];
+      const slap::CanvasRect& r = e.rect;
+      if (e.dimmed || r.w * scale < 8 || r.h * scale < 8) continue;
+      if (const auto* img = e.object->GetComponent<slap::UiImage>();
+          img && img->enabled() && img->color.a > 0.99f) {
+        const float fill = img->filled ? img->fillAmount() : 1;
+        if (fill * r.w * scale < 8) continue;
+        const slap::Vec2 point{r.x + r.w * fill / 2, r.y + r.h / 2};
+        bool covered = false;
+        for (size_t k = i + 1; k < elements.size() && !covered; ++k) {
+          covered = elements[k].rect.Contains(point);
+        }
+        if (covered || point.x < 0 || point.y < 0 || point.x > 1080 || point.y > 1920) continue;
+        const slap::Vec2 px = vp.FromCanvas(point);
+        const slap::Color seen = image.at(static_cast<int>(px.x), static_cast<int>(px.y));
+        EXPECT_LT(ColorDistance(seen, img->color), 0.06f)
+            << e.object->Path() << " at pixel (" << px.x << ", " << px.y << ")";
+        ++images;
+      }
+      if (const auto* text = e.object->GetComponent<slap::UiText>();
+          text && text->enabled() && !text->text.empty() && text->color.a > 0.99f &&
+          text->fontSize * scale >= 14) {
+        const slap::Vec2 a = vp.FromCanvas({r.x, r.y}), b = vp.FromCanvas({r.x + r.w, r.y + r.h});
+        int matching = 0;
+        for (int y = std::max(0, static_cast<int>(a.y));
+             y < std::min(image.height, static_cast<int>(b.y)); ++y) {
+          for (int x = std::max(0, static_cast<int>(a.x));
+               x < std::min(image.width, static_cast<int>(b.x)); ++x) {
+            if (ColorDistance(image.at(x, y), text->color) < 0.08f) ++matching;
+          }
+        }
+        EXPECT_GE(matching, 10) << "text \"" << text->text << "\" of " << e.object->Path()
+                                << " not seen in its rect";
+        ++texts;
+      }
+    }
+    EXPECT_GE(images, 1) << "no interface image could be checked";
+    EXPECT_GE(texts, 1) << "no interface text could be checked";
+  }
+
+  slaptest::VirtualDisplay display_;
+  fs::path dir_;
+};
+
+TEST_F(WindowSmokeTest, PortraitFrameShowsTheSceneWhereItIs) {
+  CheckFrame(540, 960, 90);
+}
+
+TEST_F(WindowSmokeTest, LandscapeWindowKeepsTheCanvasBetweenBars) {
+  CheckFrame(960, 540, 90);
+}
+
+TEST(WindowWithoutDisplay, SaysSoAndSuggestsHeadless) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("slapduel-nodisplay-" + std::to_string(getpid()));
+  fs::create_directories(dir / "save");
+  const ChildResult run =
+      slaptest::RunChild({SLAPDUEL_BINARY, "--frames", "5", "--save-dir", (dir / "save").string()},
+                         {{"DISPLAY", std::nullopt},
+                          {"WAYLAND_DISPLAY", std::nullopt},
+                          {"SDL_VIDEODRIVER", std::nullopt}},
+                         dir, std::chrono::seconds(120));
+  ASSERT_TRUE(run.exited) << run.err;
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-class Media : public ::testing::Test {
+class MediaComponents : public ::testing::Test {
  protected:
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) engine.Step(kFrame);
@@ -30,7 +30,7 @@ class Media : public ::testing::Test {
   Engine engine;
 };
 
-TEST_F(Media, SoundStopsPlayingAtTheEndOfItsClipInRealTime) {
+TEST_F(MediaComponents, SoundStopsPlayingAtTheEndOfItsClipInRealTime) {
   AudioSource& sound = MakeSound(0.5f);
   Step();
   EXPECT_FALSE(sound.isPlaying());
@@ -50,7 +50,7 @@ TEST_F(Media, SoundStopsPlayingAtTheEndOfItsClipInRealTime) {
   EXPECT_FALSE(sound.isPlaying());
 }
 
-TEST_F(Media, PlayAgainRestartsTheClip) {
+TEST_F(MediaComponents, PlayAgainRestartsTheClip) {
   AudioSource& sound = MakeSound(0.5f);
   sound.Play();
   StepSeconds(0.4);
@@ -62,7 +62,7 @@ TEST_F(Media, PlayAgainRestartsTheClip) {
   EXPECT_FALSE(sound.isPlaying());
 }
 
-TEST_F(Media, LoopingSoundPlaysUntilStopped) {
+TEST_F(MediaComponents, LoopingSoundPlaysUntilStopped) {
   AudioSource& sound = MakeSound(0.5f, /*loop=*/true);
   sound.Play();
   StepSeconds(3);
@@ -76,7 +76,7 @@ TEST_F(Media, LoopingSoundPlaysUntilStopped) {
   EXPECT_FALSE(sound.isPlaying());
 }
 
-TEST_F(Media, StopEndsAOneShotAndASourceWithoutClipNeverPlays) {
+TEST_F(MediaComponents, StopEndsAOneShotAndASourceWithoutClipNeverPlays) {
   AudioSource& sound = MakeSound(2);
   sound.Play();
   Step();
@@ -90,7 +90,7 @@ TEST_F(Media, StopEndsAOneShotAndASourceWithoutClipNeverPlays) {
   EXPECT_FALSE(silent.isPlaying());
 }
 
-class Particles : public Media {
+class MediaParticles : public MediaComponents {
  protected:
   // Hit > [Sparks, Holder > Dust]: the holder carries no effect of its own.
   void SetUp() override {
@@ -107,7 +107,7 @@ class Particles : public Media {
   ParticleEffect* dust = nullptr;
 };
 
-TEST_F(Particles, PlayAndStopReachEveryEffectBelow) {
+TEST_F(MediaParticles, PlayAndStopReachEveryEffectBelow) {
   root->Play();
   EXPECT_TRUE(root->isPlaying());
   EXPECT_TRUE(sparks->isPlaying());
@@ -127,7 +127,7 @@ TEST_F(Particles, PlayAndStopReachEveryEffectBelow) {
   EXPECT_TRUE(sparks->isPlaying());
 }
 
-TEST_F(Particles, OneShotPlaysForItsDurationOfGameTime) {
+TEST_F(MediaParticles, OneShotPlaysForItsDurationOfGameTime) {
   dust->duration = 3;
   root->Play();
   const uint32_t serial = sparks->playSerial();
@@ -148,7 +148,7 @@ TEST_F(Particles, OneShotPlaysForItsDurationOfGameTime) {
   EXPECT_EQ(sparks->playSerial(), serial);  // nothing replayed it on the way
 }
 
-TEST_F(Particles, LoopingEffectPlaysUntilStopped) {
+TEST_F(MediaParticles, LoopingEffectPlaysUntilStopped) {
   sparks->loop = true;
   root->Play();
   StepSeconds(5);
@@ -165,7 +165,7 @@ class Ticker : public Behaviour {
   void OnFrame() override { ++frames; }
 };
 
-TEST_F(Media, RendererSwitchesAndColoursArePlainState) {
+TEST_F(MediaComponents, RendererSwitchesAndColoursArePlainState) {
   SceneObject& light = engine.CreateObject("SLAPLIGHT");
   auto& mesh = light.AddComponent<MeshRenderer>();
   auto& lamp = light.AddComponent<Light>();

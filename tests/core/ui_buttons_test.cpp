@@ -2,6 +2,7 @@
 // handlers run in the frame, and what happens when a handler stops on a missing object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ constexpr Vec2 kOver{200, 150};
 constexpr Vec2 kOverEdge{300, 200};  // the bottom-right corner still counts
 constexpr Vec2 kElsewhere{800, 1500};
 
-class Buttons : public UiFixture {
+class UiButtons : public UiFixture {
  protected:
   // Canvas > Panel > Button, the button counting its clicks.
   void BuildPanelWithButton() {
@@ -108,7 +109,7 @@ std::vector<ClickCase> ClickCases() {
   };
 }
 
-TEST_F(Buttons, ClickOnlyOnPressAndReleaseOverAnActiveInteractableButton) {
+TEST_F(UiButtons, ClickOnlyOnPressAndReleaseOverAnActiveInteractableButton) {
   for (const ClickCase& c : ClickCases()) {
     SCOPED_TRACE(c.name);
     BuildPanelWithButton();
@@ -124,7 +125,7 @@ TEST_F(Buttons, ClickOnlyOnPressAndReleaseOverAnActiveInteractableButton) {
   }
 }
 
-TEST_F(Buttons, UiSystemComesWithTheFirstButton) {
+TEST_F(UiButtons, UiSystemComesWithTheFirstButton) {
   // Nothing asks for the UI system here: adding the button is enough for clicks to arrive.
   UiButton& b = MakeButton("Only", kButtonRect);
   int n = 0;
@@ -134,7 +135,7 @@ TEST_F(Buttons, UiSystemComesWithTheFirstButton) {
   EXPECT_EQ(n, 1);
 }
 
-TEST_F(Buttons, PressedWhileHeldOnTheButton) {
+TEST_F(UiButtons, PressedWhileHeldOnTheButton) {
   BuildPanelWithButton();
   using Kind = ScriptedInput::Kind;
   const double t = Soon();
@@ -155,7 +156,7 @@ TEST_F(Buttons, PressedWhileHeldOnTheButton) {
   EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(Buttons, TheButtonDrawnLastTakesTheClick) {
+TEST_F(UiButtons, TheButtonDrawnLastTakesTheClick) {
   // Canvas > [Panel > InPanel, Top > OnTop]; OnTop is created before InPanel but drawn after it.
   SceneObject& root = MakeRect("Canvas", {0, 0, kCanvasWidth, kCanvasHeight});
   SceneObject& panelObj = MakeRect("Panel", {0, 0, kCanvasWidth, kCanvasHeight}, &root);
@@ -195,7 +196,7 @@ TEST_F(Buttons, TheButtonDrawnLastTakesTheClick) {
   }
 }
 
-TEST_F(Buttons, BlockingPanelOverAButtonSwallowsThePress) {
+TEST_F(UiButtons, BlockingPanelOverAButtonSwallowsThePress) {
   BuildPanelWithButton();
   // The button's own backdrop blocks nothing of its own button.
   auto& backdrop = button->object().AddComponent<UiImage>();
@@ -236,7 +237,7 @@ class FrameWatcher : public Behaviour {
   }
 };
 
-TEST_F(Buttons, HandlersRunBeforeStartStepsAndFrameTicks) {
+TEST_F(UiButtons, HandlersRunBeforeStartStepsAndFrameTicks) {
   bool flag = false;
   auto& watcher = engine.CreateObject("Watcher").AddComponent<FrameWatcher>();
   watcher.flag = &flag;
@@ -261,7 +262,7 @@ TEST_F(Buttons, HandlersRunBeforeStartStepsAndFrameTicks) {
   EXPECT_EQ(late.seenInFrame, clickFrame);     // and ticked in the same frame
 }
 
-TEST_F(Buttons, AHandlerStoppedByAMissingObjectIsLoggedAndTheOthersRun) {
+TEST_F(UiButtons, AHandlerStoppedByAMissingObjectIsLoggedAndTheOthersRun) {
   UiButton& b = MakeButton("BtnAds", kButtonRect);
   std::vector<std::string> ran;
   b.AddListener([&] { ran.push_back("first"); });
@@ -295,7 +296,7 @@ TEST_F(Buttons, AHandlerStoppedByAMissingObjectIsLoggedAndTheOthersRun) {
   EXPECT_EQ(ran.size(), 6u);
 }
 
-TEST_F(Buttons, HandlersAddedDuringAClickCountFromTheNextClick) {
+TEST_F(UiButtons, HandlersAddedDuringAClickCountFromTheNextClick) {
   UiButton& b = MakeButton("Btn", kButtonRect);
   int extra = 0;
   b.AddListener([&] { b.AddListener([&] { ++extra; }); });

@@ -1,4 +1,4 @@
-// Immediate-mode label and button drawn in the interface pass: the kept list of the last frame
+// UiImmediate-mode label and button drawn in the interface pass: the kept list of the last frame
 // and a click reported once.
 #include <gtest/gtest.h>
 
@@ -37,12 +37,12 @@ class StepperPanel : public Behaviour {
   }
 };
 
-class Immediate : public UiFixture {
+class UiImmediate : public UiFixture {
  protected:
   StepperPanel& panel = engine.CreateObject("Animations").AddComponent<StepperPanel>();
 };
 
-TEST_F(Immediate, ItemsOfTheLastFinishedFrameAreKeptForDrawing) {
+TEST_F(UiImmediate, ItemsOfTheLastFinishedFrameAreKeptForDrawing) {
   Step();
   const UiSystem& ui = engine.System<UiSystem>();
   const uint64_t frame = engine.time().frameCount;
@@ -66,7 +66,7 @@ TEST_F(Immediate, ItemsOfTheLastFinishedFrameAreKeptForDrawing) {
   EXPECT_TRUE(ui.immediateItems().empty());
 }
 
-TEST_F(Immediate, ButtonReportsAClickOnceInTheFrameOfTheRelease) {
+TEST_F(UiImmediate, ButtonReportsAClickOnceInTheFrameOfTheRelease) {
   struct Case {
     const char* name;
     Vec2 down, up;
@@ -98,7 +98,7 @@ TEST_F(Immediate, ButtonReportsAClickOnceInTheFrameOfTheRelease) {
   }
 }
 
-TEST_F(Immediate, OverlappingButtonsTheFirstDrawnTakesTheClick) {
+TEST_F(UiImmediate, OverlappingButtonsTheFirstDrawnTakesTheClick) {
   panel.twiceOverNext = true;
   script.Tap(Soon(), kOverNext);
   StepUntilScriptDone();
@@ -106,7 +106,7 @@ TEST_F(Immediate, OverlappingButtonsTheFirstDrawnTakesTheClick) {
   EXPECT_TRUE(panel.secondClicks.empty());
 }
 
-TEST_F(Immediate, PressedLookWhileHeldOverTheButton) {
+TEST_F(UiImmediate, PressedLookWhileHeldOverTheButton) {
   const double t = Soon();
   script.Down(t, kOverNext);
   script.Add({t + 2 * kFrame, ScriptedInput::Kind::Move, kElsewhere});

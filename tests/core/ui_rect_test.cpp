@@ -112,9 +112,9 @@ std::vector<RectCase> RectCases() {
   };
 }
 
-class RectLayout : public UiFixture {};
+class UiRectLayout : public UiFixture {};
 
-TEST_F(RectLayout, TableOfAnchorsPivotsScalesAndParents) {
+TEST_F(UiRectLayout, TableOfAnchorsPivotsScalesAndParents) {
   for (const RectCase& c : RectCases()) {
     SCOPED_TRACE(c.name);
     SceneObject* parent = nullptr;
@@ -142,7 +142,7 @@ TEST_F(RectLayout, TableOfAnchorsPivotsScalesAndParents) {
   }
 }
 
-TEST_F(RectLayout, CanvasScaleMultipliesEveryAncestorSigned) {
+TEST_F(UiRectLayout, CanvasScaleMultipliesEveryAncestorSigned) {
   SceneObject& root = engine.CreateObject("Root");
   root.transform().SetLocalScale({2, 0.5f, 9});
   SceneObject& middle = engine.CreateObject("Middle", &root);
@@ -154,7 +154,7 @@ TEST_F(RectLayout, CanvasScaleMultipliesEveryAncestorSigned) {
   EXPECT_FLOAT_EQ(s.y, 1.5f);
 }
 
-TEST_F(RectLayout, RectFollowsScaleChangesOfAncestorsAtOnce) {
+TEST_F(UiRectLayout, RectFollowsScaleChangesOfAncestorsAtOnce) {
   // The start button shrinks to nothing along y: the rect reads the scale each time.
   SceneObject& panel = MakeRect("Panel", {0, 0, 1080, 1920});
   SceneObject& button = MakeRect("Button", {100, 100, 200, 100}, &panel);
@@ -167,7 +167,7 @@ TEST_F(RectLayout, RectFollowsScaleChangesOfAncestorsAtOnce) {
   EXPECT_FLOAT_EQ(rect.canvasRect().h, 0);
 }
 
-TEST_F(RectLayout, DrawOrderIsRootsByCreationThenDepthFirstBySibling) {
+TEST_F(UiRectLayout, DrawOrderIsRootsByCreationThenDepthFirstBySibling) {
   SceneObject& canvas = engine.CreateObject("Canvas");
   SceneObject& panel = engine.CreateObject("Panel", &canvas);
   SceneObject& top = engine.CreateObject("Top", &canvas);

@@ -12,9 +12,9 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-class Widgets : public UiFixture {};
+class UiWidgets : public UiFixture {};
 
-TEST_F(Widgets, FillAmountIsClampedAndNaNCountsAsEmpty) {
+TEST_F(UiWidgets, FillAmountIsClampedAndNaNCountsAsEmpty) {
   struct Case {
     float in, out;
   };
@@ -30,7 +30,7 @@ TEST_F(Widgets, FillAmountIsClampedAndNaNCountsAsEmpty) {
   }
 }
 
-TEST_F(Widgets, SliderValueIsClampedToItsRange) {
+TEST_F(UiWidgets, SliderValueIsClampedToItsRange) {
   struct Case {
     const char* name;
     float min, max, set, value, normalized;
@@ -58,7 +58,7 @@ TEST_F(Widgets, SliderValueIsClampedToItsRange) {
   }
 }
 
-TEST_F(Widgets, SliderValueStaysInsideARangeChangedAfterwards) {
+TEST_F(UiWidgets, SliderValueStaysInsideARangeChangedAfterwards) {
   auto& slider = engine.CreateObject("PowerSlider").AddComponent<UiSlider>();
   slider.maxValue = 200;
   slider.SetValue(150);
@@ -71,7 +71,7 @@ TEST_F(Widgets, SliderValueStaysInsideARangeChangedAfterwards) {
   EXPECT_FLOAT_EQ(slider.value(), 7);
 }
 
-TEST_F(Widgets, SliderFillAndHandleFollowTheNormalisedValue) {
+TEST_F(UiWidgets, SliderFillAndHandleFollowTheNormalisedValue) {
   SceneObject& track = MakeRect("Track", {100, 900, 800, 40});
   auto& slider = track.AddComponent<UiSlider>();
   slider.maxValue = 200;

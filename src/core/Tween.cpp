@@ -62,8 +62,14 @@ struct Slot {
   Ease ease = Ease::OutQuad;
   LoopMode loop = LoopMode::None;
   uint8_t axes = 0;  // rotate-to: bit i set = axis i has an end angle
+  // Rotations: the one axis that turns (0, 1, 2), or kSeveralAxes; see PrepareTurn.
+  uint8_t turningAxis = 0;
   bool backward = false;
   bool local = true;
+  bool hasUpdate = false;  // spares the walk a look at the callbacks of tweens that have none
+  bool hasComplete = false;
+  Quat turnCos{1, 0, 0, 0};
+  Quat turnSin{0, 0, 0, 0};
 };
 
 struct Callbacks {
@@ -84,6 +90,61 @@ struct Chunk {
 float SafeSeconds(float s) {
   return s > 0 ? s : 0;
 }  // NaN and negatives count as 0
+
+constexpr uint8_t kSeveralAxes = 3;
+constexpr float kHalfRadians = 3.14159265358979f / 360;  // degrees to half an angle in radians
+
+// The engine's Euler convention (EulerToQuat: Ry * Rx * Rz) written out, without the three
+// separate axis rotations and products; rotations are most of the cost of the tween pass.
+Quat EulerQuat(Vec3 degrees) {
+  const float sx = std::sin(degrees.x * kHalfRadians), cx = std::cos(degrees.x * kHalfRadians);
+  const float sy = std::sin(degrees.y * kHalfRadians), cy = std::cos(degrees.y * kHalfRadians);
+  const float sz = std::sin(degrees.z * kHalfRadians), cz = std::cos(degrees.z * kHalfRadians);
+  return Quat(cy * cx * cz + sy * sx * sz, cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz,
+              cy * cx * sz - sy * sx * cz);
+}
+
+Quat AxisQuat(uint8_t axis, float degrees) {
+  const float s = std::sin(degrees * kHalfRadians), c = std::cos(degrees * kHalfRadians);
+  if (axis == 0) return Quat(c, s, 0, 0);
+  if (axis == 1) return Quat(c, 0, s, 0);
+  return Quat(c, 0, 0, s);
+}
+
+// Finds whether a single axis turns. If so the rotation is pre * (c + s * axis) * post with the
+// other two angles fixed, which is c * (pre * post) + s * (pre * axis * post): both products are
+// worked out here once, and a frame costs one sine and cosine and eight multiplications.
+void PrepareTurn(Slot& s) {
+  int turning = 0;
+  uint8_t axis = kSeveralAxes;
+  for (uint8_t i = 0; i < 3; ++i) {
+    if (s.to[i] != s.from[i]) {
+      ++turning;
+      axis = i;
+    }
+  }
+  if (turning != 1) {
+    s.turningAxis = kSeveralAxes;
+    return;
+  }
+  s.turningAxis = axis;
+  // Ry * Rx * Rz split around the turning axis.
+  const Quat qx = AxisQuat(0, s.from.x), qy = AxisQuat(1, s.from.y), qz = AxisQuat(2, s.from.z);
+  const Quat one(1, 0, 0, 0);
+  const Quat pre = axis == 2 ? qy * qx : axis == 0 ? qy : one;
+  const Quat post = axis == 2 ? one : axis == 0 ? qz : qx * qz;
+  const Quat unit = axis == 0 ? Quat(0, 1, 0, 0) : axis == 1 ? Quat(0, 0, 1, 0) : Quat(0, 0, 0, 1);
+  s.turnCos = pre * post;
+  s.turnSin = pre * unit * post;
+}
+
+// Inlined on purpose: returned by value, a quaternion comes back split over two registers and is
+// stitched together through memory, a stall that costs more than the arithmetic here.
+[[gnu::always_inline]] inline Quat TurnAt(const Slot& s, Vec3 degrees) {
+  if (s.turningAxis == kSeveralAxes) return EulerQuat(degrees);
+  const float half = degrees[s.turningAxis] * kHalfRadians;
+  return s.turnCos * std::cos(half) + s.turnSin * std::sin(half);
+}
 
 }  // namespace
 
@@ -141,8 +202,10 @@ struct Tweens::Impl {
     s.ease = family == Family::Duration ? Ease::OutQuad : Ease::Linear;
     s.loop = LoopMode::None;
     s.axes = 0;
+    s.turningAxis = kSeveralAxes;
     s.backward = false;
     s.local = true;
+    s.hasUpdate = s.hasComplete = false;
     if (family == Family::Duration) {
       duration.push_back(index);
       ++durationLive;
@@ -213,6 +276,7 @@ struct Tweens::Impl {
       case Kind::RotateLocal:
         s.from = tr.localEulerAngles();
         for (int i = 0; i < 3; ++i) s.to[i] = s.from[i] + DeltaAngle(s.from[i], s.to[i]);
+        PrepareTurn(s);
         break;
       case Kind::RotateTo: {
         s.from = s.local ? tr.localEulerAngles() : tr.eulerAngles();
@@ -223,6 +287,7 @@ struct Tweens::Impl {
           largest = std::max(largest, std::fabs(delta));
         }
         if (s.speed > 0) s.duration = largest / s.speed;
+        PrepareTurn(s);
         break;
       }
     }
@@ -273,13 +338,14 @@ struct Tweens::Impl {
         s.image.get()->SetFillAmount(Lerp(s, e).x);
         break;
       case Kind::RotateLocal:
-        tr.SetLocalEulerAngles(Lerp(s, e));
+        tr.SetLocalRotation(TurnAt(s, Lerp(s, e)));
         break;
       case Kind::RotateTo:
-        if (s.local) {
-          tr.SetLocalEulerAngles(Lerp(s, e));
+        // For a root object the world rotation is the local one; the cheaper setter will do.
+        if (s.local || !tr.parent()) {
+          tr.SetLocalRotation(TurnAt(s, Lerp(s, e)));
         } else {
-          tr.SetEulerAngles(Lerp(s, e));
+          tr.SetRotation(TurnAt(s, Lerp(s, e)));
         }
         break;
     }
@@ -349,11 +415,15 @@ struct Tweens::Impl {
         s.state = State::Running;
         Begin(s, *target);
       }
+      // In the frame the delay runs out, only the part of the frame after its end counts.
       float e = 0;
-      // The start elapsed counts from the exact end of the delay, not from the frame's start.
       const bool finished = Advance(s, step, e);
       Apply(s, *target, e);
 
+      if (!s.hasUpdate && !(finished && s.hasComplete)) {
+        if (finished) Kill(s);
+        continue;
+      }
       // Each callback runs from a local: the callback may replace itself through its handle, and
       // the function it is running must not be destroyed under it. Moving costs no allocation.
       Callbacks& cb = callbacks(index);
@@ -565,13 +635,15 @@ TweenHandle& TweenHandle::OnUpdate(std::function<void(float progress)> fn) {
     Callbacks& cb = system_->impl().callbacks(slot_);
     cb.onUpdate = std::move(fn);
     ++cb.updateVersion;
+    system_->impl().slot(slot_).hasUpdate = static_cast<bool>(cb.onUpdate);
   }
   return *this;
 }
 
 TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) {
   if (!system_) return *this;
-  if (system_->impl().Find(slot_, generation_)) {
+  if (Slot* s = system_->impl().Find(slot_, generation_)) {
+    s->hasComplete = static_cast<bool>(fn);
     system_->impl().callbacks(slot_).onComplete = std::move(fn);
   }
   return *this;

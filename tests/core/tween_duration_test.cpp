@@ -2,6 +2,7 @@
 // way per axis, the start value is read when the delay ends, callbacks and elapsed time.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -131,6 +132,32 @@ TEST_F(DurationTweens, RotationsTurnEachAxisTheShortWay) {
     StepSeconds(0.5);
     EXPECT_TRUE(SameAngles(z.transform().localEulerAngles(), {0, 0, c.to}));
     EXPECT_TRUE(SameAngles(y.transform().localEulerAngles(), {0, c.to, 0}));
+  }
+}
+
+TEST_F(DurationTweens, RotationsFollowTheEnginesEulerConventionOnEveryAxisAndTogether) {
+  // Halfway and at the end the rotation equals the engine's own Euler rotation of the angles
+  // expected there (compared as rotations, so x beyond 90 degrees reads back no differently).
+  struct Case {
+    Vec3 from, to, halfway;
+  };
+  const Case cases[] = {
+      {{10, 20, 30}, {70, 20, 30}, {40, 20, 30}},    // x alone, past the others
+      {{10, 20, 30}, {10, 120, 30}, {10, 70, 30}},   // y alone
+      {{10, 20, 30}, {10, 20, -50}, {10, 20, -10}},  // z alone
+      {{0, 0, 0}, {16.85f, -30.2f, -1.916f}, {8.425f, -15.1f, -0.958f}},
+      {{80, 350, 170}, {100, 10, 190}, {90, 0, 180}},  // through the pole, each the short way
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.to.x << " " << c.to.y << " " << c.to.z);
+    SceneObject& o = Make("o");
+    o.transform().SetLocalRotation(EulerToQuat(c.from));
+    // The start is read back as angles; give the tween the angles it will read.
+    tweens.RotateLocal(o, c.to, 1).SetEase(Ease::Linear);
+    StepSeconds(0.5);
+    EXPECT_TRUE(SameRotation(o.transform().localRotation(), EulerToQuat(c.halfway)));
+    StepSeconds(0.5);
+    EXPECT_TRUE(SameRotation(o.transform().localRotation(), EulerToQuat(c.to)));
   }
 }
 

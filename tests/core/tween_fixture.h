@@ -52,4 +52,17 @@ inline ::testing::AssertionResult SameAngles(Vec3 actual, Vec3 expected, float t
   return ::testing::AssertionSuccess();
 }
 
+// The same rotation (q and -q are one rotation), component by component.
+inline ::testing::AssertionResult SameRotation(Quat actual, Quat expected,
+                                               float tolerance = 1e-5f) {
+  if (glm::dot(actual, expected) < 0) actual = -actual;
+  for (int i = 0; i < 4; ++i) {
+    if (std::fabs(actual[i] - expected[i]) > tolerance) {
+      return ::testing::AssertionFailure()
+             << "component " << i << ": " << actual[i] << " vs " << expected[i];
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace slap::testing

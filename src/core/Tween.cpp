@@ -87,16 +87,18 @@ struct Chunk {
   std::array<Callbacks, kChunkSize> callbacks;
 };
 
+// NaN and negatives count as 0.
 float SafeSeconds(float s) {
   return s > 0 ? s : 0;
-}  // NaN and negatives count as 0
+}
 
 constexpr uint8_t kSeveralAxes = 3;
 constexpr float kHalfRadians = 3.14159265358979f / 360;  // degrees to half an angle in radians
 
 // The engine's Euler convention (EulerToQuat: Ry * Rx * Rz) written out, without the three
 // separate axis rotations and products; rotations are most of the cost of the tween pass.
-Quat EulerQuat(Vec3 degrees) {
+// Inlined like TurnAt below, for the same reason.
+[[gnu::always_inline]] inline Quat EulerQuat(Vec3 degrees) {
   const float sx = std::sin(degrees.x * kHalfRadians), cx = std::cos(degrees.x * kHalfRadians);
   const float sy = std::sin(degrees.y * kHalfRadians), cy = std::cos(degrees.y * kHalfRadians);
   const float sz = std::sin(degrees.z * kHalfRadians), cz = std::cos(degrees.z * kHalfRadians);

@@ -234,5 +234,39 @@ INSTANTIATE_TEST_SUITE_P(Core, SwitchedOnDuringBuild, ::testing::Bool(), [](cons
   return std::string(info.param ? "PanelBuiltFirst" : "PanelBuiltAfter");
 });
 
+// Switching a parent off reaches every child, also when a child's hook moves a sibling away
+// during the walk (the moved one stays on: it is no longer under the parent).
+class SwitchOffChildren : public EngineTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SwitchOffChildren, EveryChildIsSwitchedOffExceptOneMovedAway) {
+  const int count = GetParam();
+  Load([&](Engine& e) {
+    SceneObject& parent = e.CreateObject("Parent");
+    for (int i = 0; i < count; ++i) {
+      AddProbe(e.CreateObject("Child" + std::to_string(i), &parent));
+    }
+  });
+  Frames(1);
+  Object("Child0").Require<Probe>().onDisable = [this](Probe&) {
+    Object("Child1").transform().SetParent(nullptr, true);
+  };
+  Object("Parent").SetActive(false);
+  EXPECT_EQ(journal.Count("Child1.OnDisable"), 0u);
+  EXPECT_TRUE(Object("Child1").activeInHierarchy());
+  for (int i = 0; i < count; ++i) {
+    if (i == 1) continue;
+    const std::string n = "Child" + std::to_string(i);
+    EXPECT_EQ(journal.Count(n + ".OnDisable"), 1u) << n;
+    EXPECT_FALSE(Object(n).activeInHierarchy()) << n;
+  }
+  Object("Parent").SetActive(true);
+  for (int i = 0; i < count; ++i) {
+    const std::string n = "Child" + std::to_string(i);
+    EXPECT_EQ(journal.Count(n + ".OnEnable"), i == 1 ? 1u : 2u) << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Core, SwitchOffChildren, ::testing::Values(3, 16, 40));
+
 }  // namespace
 }  // namespace slap::testing

@@ -246,11 +246,20 @@ void Engine::LoadSceneNow(std::string_view name) {
     log_.Error("Scene \"" + std::string(name) + "\" is not registered");
     return;
   }
+  if (inPass_) {
+    log_.Warning("Scene \"" + std::string(name) +
+                 "\" asked to load at once during a frame; it replaces the scene at the end of "
+                 "the frame");
+    pendingNow_ = index;
+    return;
+  }
   Scope scope(*this);
   ApplySceneLoad(index);
 }
 
 void Engine::ApplySceneLoad(int index) {
+  const bool wasInPass = inPass_;
+  inPass_ = true;
   std::vector<SceneObject*> doomed;
   for (auto& o : objects_) {
     if (!o->root().kept_ && !o->dying_) {
@@ -279,6 +288,7 @@ void Engine::ApplySceneLoad(int index) {
       RunCreation(*o);
     }
   }
+  inPass_ = wasInPass;
 }
 
 // --- destruction -----------------------------------------------------------------------------
@@ -533,6 +543,7 @@ void Engine::NotifyScreenRectChanged() {
 // The caller draws after Step returns.
 void Engine::Step(double unscaledDelta) {
   Scope scope(*this);
+  inPass_ = true;
   loopThread_ = std::this_thread::get_id();
   ++time_.frameCount;
   time_.unscaledDeltaTime = static_cast<float>(unscaledDelta);
@@ -564,6 +575,7 @@ void Engine::Step(double unscaledDelta) {
   Tick(interfaceList_, "OnInterfacePass", &Behaviour::OnInterfacePass);
 
   FlushDestroys();
+  // A load asked for by a creation step of the new scene waits for the end of the next frame.
   if (pendingNow_ >= 0) {
     const int index = pendingNow_;
     pendingNow_ = -1;
@@ -571,6 +583,7 @@ void Engine::Step(double unscaledDelta) {
   }
   RunSystems(Phase::FrameEnd);
   prefs_->EndFrame();
+  inPass_ = false;
 }
 
 }  // namespace slap

@@ -85,7 +85,8 @@ class Engine {
   void LoadSceneAsync(std::string_view name);
   // Replaced at the end of this frame.
   void LoadScene(int buildIndex);
-  // Replaced now (start-up and tests).
+  // Replaced now (start-up and tests). Asked from inside a frame or a scene load, it waits for
+  // the end of that frame like LoadScene: replacing the scene under a running pass is not safe.
   void LoadSceneNow(std::string_view name);
   const std::string& sceneName() const { return sceneName_; }
   int sceneBuildIndex() const { return sceneIndex_; }
@@ -185,6 +186,7 @@ class Engine {
   uint64_t pendingAsyncFrame_ = 0;
   int pendingNow_ = -1;
   bool building_ = false;
+  bool inPass_ = false;  // stepping a frame or replacing the scene
   std::vector<SceneObject*> builtObjects_;
 
   std::mutex dispatchMutex_;

@@ -152,5 +152,45 @@ TEST_F(EngineTest, DestroyPendingWhenTheSceneIsReplacedNow) {
   EXPECT_EQ(engine.liveObjectCount(), 1u);
 }
 
+// Replacing the scene at once from inside a frame or a scene load would pull the objects out from
+// under the pass that is running; the engine waits for the end of the frame instead.
+class LoadNowInsideAPass : public EngineTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LoadNowInsideAPass, WaitsForTheEndOfTheFrame) {
+  const bool fromCreation = GetParam();
+  Register("Next", [this](Engine& e) { AddProbe(e.CreateObject("Fresh")); });
+  const uint64_t askFrame = fromCreation ? 0 : 2;
+  Load([&](Engine& e) {
+    Probe& asker = AddProbe(e.CreateObject("Asker"));
+    AddProbe(e.CreateObject("Later"));
+    auto ask = [askFrame](Probe& p) {
+      if (p.engine().time().frameCount != askFrame) return;
+      p.engine().LoadSceneNow("Next");
+      p.Note("asked");
+    };
+    if (fromCreation) {
+      asker.onCreate = ask;
+    } else {
+      asker.onFrame = ask;
+    }
+  });
+  const uint64_t replaceFrame = fromCreation ? 1 : 2;
+  RunUntilFrame(replaceFrame);
+  EXPECT_EQ(journal.Count("Asker.asked"), 1u);
+  EXPECT_EQ(engine.sceneName(), "Next");
+  EXPECT_TRUE(log->Contains("\"Next\" asked to load at once during a frame"));
+  // The frame ran to its end for the old scene before it went.
+  EXPECT_GE(journal.IndexAt(replaceFrame, "Later.OnInterfacePass"), 0);
+  EXPECT_LT(journal.IndexAt(replaceFrame, "Later.OnInterfacePass"),
+            journal.IndexOf("Later.OnDestroy"));
+  EXPECT_EQ(journal.FrameOf("Fresh.OnCreate"), replaceFrame);
+  Frames(1);
+  EXPECT_EQ(journal.FrameOf("Fresh.OnStart"), replaceFrame + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Core, LoadNowInsideAPass, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "FromCreationStep" : "FromFrameTick");
+});
+
 }  // namespace
 }  // namespace slap::testing

@@ -48,6 +48,9 @@ class Component : public EngineObject {
 
  protected:
   virtual void EnabledChanged() {}
+  // Called once, right after the component is on its object and registered with the engine; a
+  // component that needs an engine subsystem makes sure of it here.
+  virtual void OnAttached() {}
 
  private:
   friend class SceneObject;

@@ -167,6 +167,25 @@ TEST_F(AnimatorTest, LayerOneReportsItsClipsAndOverridesTheBaseLayer) {
   EXPECT_TRUE(animator->CurrentClips(2).empty());
 }
 
+TEST_F(AnimatorTest, TriggerTakenOnOneLayerReachesTheOthersInTheSameFrame) {
+  AnimatorLayer base;
+  base.states = {{"Idle", Clip("IdleClip", 1, true)}, {"Wave", Clip("WaveClip", 1, true)}};
+  base.transitions = {{"Idle", "Wave", "Hello"}};
+  AnimatorLayer face;
+  face.states = {{"Smile", Clip("SmileClip", 1, true)}, {"Grin", Clip("GrinClip", 1, true)}};
+  face.transitions = {{"Smile", "Grin", "Hello"}, {"Grin", "Smile", "Hello"}};
+  AnimatorController c;
+  c.layers = {base, face};
+  Build(c);
+  animator->SetTrigger("Hello");
+  Frames();
+  EXPECT_EQ(animator->currentState(0), "Wave");
+  EXPECT_EQ(animator->currentState(1), "Grin");
+  EXPECT_FALSE(animator->IsTriggerSet("Hello"));  // used up: the face does not flip back
+  Frames(3);
+  EXPECT_EQ(animator->currentState(1), "Grin");
+}
+
 TEST_F(AnimatorTest, TimeScaleZeroFreezesPoseTimeAndTransitions) {
   Build(FighterController());
   animator->SetTrigger("Slap1");

@@ -122,6 +122,9 @@ class FaultyPrefsFileOps : public PrefsFileOps {
   void Release();
 
   uint64_t Calls(PrefsOp op) const;
+  // Every call so far, in order, as "Op name" or "Op name -> name": the file names only, e.g.
+  // "Rename prefs-a.txt.tmp.12.1 -> prefs-a.txt".
+  std::vector<std::string> Trace() const;
   uint64_t Failures(PrefsOp op) const;
   // Most temp files this seam ever saw open for writing at the same time.
   int MaxOpenForWrite() const;
@@ -147,8 +150,9 @@ class FaultyPrefsFileOps : public PrefsFileOps {
     uint64_t count;
     int err;
   };
-  // Counts the call; returns the errno to inject or 0.
-  int Enter(PrefsOp op);
+  // Counts and records the call; returns the errno to inject or 0.
+  int Enter(PrefsOp op, const std::filesystem::path* file = nullptr,
+            const std::filesystem::path* to = nullptr);
 
   std::shared_ptr<PrefsFileOps> real_;
   mutable std::mutex mutex_;
@@ -160,7 +164,10 @@ class FaultyPrefsFileOps : public PrefsFileOps {
   bool holding_ = false;
   bool released_ = false;
   int maxOpenForWrite_ = 0;
-  std::vector<int> writeFds_;
+  std::vector<std::pair<int, std::filesystem::path>> writeFds_;  // open temp files
+  // The file behind a descriptor CreateNew handed out, for the trace.
+  std::filesystem::path FileOf(int fd);
+  std::vector<std::string> trace_;
 };
 
 }  // namespace slap

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <optional>
@@ -142,6 +143,31 @@ TEST(PrefsSave, SettingTheSameValueWritesNothing) {
   EXPECT_EQ(prefs.durableGeneration(), generation + 1);
   EXPECT_EQ(ParseOrDie(dir / kSlotB).entries,
             (std::vector<PrefsEntry>{{"Coin", 12}, {"Level", 2}}));
+}
+
+TEST(PrefsSave, EachSaveGoesToAFreshTempFileThatIsSyncedAndRenamedIntoPlace) {
+  TempDir dir;
+  auto ops = std::make_shared<FaultyPrefsFileOps>();
+  Log log;
+  Prefs prefs(log);
+  ASSERT_TRUE(prefs.Open(dir.path(), ops));
+  const std::string folder = dir.path().filename().string();
+  EXPECT_EQ(ops->Trace(),
+            (std::vector<std::string>{"MakeDirs " + folder, "Lock prefs.lock", "Read prefs-a.txt",
+                                      "Read prefs-b.txt", "List " + folder}));
+  const std::string pid = std::to_string(::getpid());
+  for (int32_t round = 1; round <= 4; ++round) {
+    const size_t start = ops->Trace().size();
+    prefs.SetInt(keys::Coin, round);
+    ASSERT_TRUE(prefs.Flush(kLongWait));
+    const std::string slot = round % 2 ? kSlotA : kSlotB;
+    const std::string temp = slot + ".tmp." + pid + "." + std::to_string(round);
+    const std::vector<std::string> trace = ops->Trace();
+    EXPECT_EQ(std::vector<std::string>(trace.begin() + static_cast<ptrdiff_t>(start), trace.end()),
+              (std::vector<std::string>{"Create " + temp, "Write " + temp, "Fsync " + temp,
+                                        "Close " + temp, "Rename " + temp + " -> " + slot,
+                                        "FsyncDir " + folder}));
+  }
 }
 
 TEST(PrefsSave, KeysThisBuildDoesNotKnowSurviveARewrite) {

@@ -27,6 +27,7 @@ using namespace prefs_testing;
 using namespace std::chrono_literals;
 
 constexpr const char* kChildEnv = "SLAPDUEL_PREFS_CRASH_CHILD";
+constexpr const char* kSlowDiskEnv = "SLAPDUEL_PREFS_CRASH_SLOW_DISK";
 // The child writes its reports here; high enough not to collide with anything it inherits.
 constexpr int kReportFd = 87;
 
@@ -58,10 +59,27 @@ void SendReport(const Report& r) {
   if (::write(kReportFd, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) std::_Exit(5);
 }
 
+// A disk that takes its time over every write, so that kills land mid-write far more often than
+// they would with a few hundred bytes going into the page cache at once.
+class SlowDisk : public FaultyPrefsFileOps {
+ public:
+  int Write(int fd, std::string_view data) override {
+    while (!data.empty()) {
+      const std::string_view chunk = data.substr(0, 8);
+      if (int err = FaultyPrefsFileOps::Write(fd, chunk)) return err;
+      data.remove_prefix(chunk.size());
+      ::usleep(20);
+    }
+    return 0;
+  }
+};
+
 [[noreturn]] void RunChild(const char* folder) {
   Log log;
   Prefs prefs(log);
-  if (!prefs.Open(folder) || !prefs.saving()) std::_Exit(3);
+  std::shared_ptr<PrefsFileOps> ops;
+  if (std::getenv(kSlowDiskEnv)) ops = std::make_shared<SlowDisk>();
+  if (!prefs.Open(folder, ops) || !prefs.saving()) std::_Exit(3);
   int32_t counter = prefs.GetInt("k");
   std::map<uint64_t, int32_t> handed = {{prefs.latestGeneration(), counter}};
   uint64_t reported = prefs.durableGeneration();
@@ -89,7 +107,7 @@ void SendReport(const Report& r) {
 
 class Child {
  public:
-  explicit Child(const fs::path& folder) {
+  Child(const fs::path& folder, bool slowDisk) {
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     EXPECT_GT(n, 0);
@@ -97,6 +115,7 @@ class Child {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     env.push_back(std::string(kChildEnv) + "=" + folder.string());
+    if (slowDisk) env.push_back(std::string(kSlowDiskEnv) + "=1");
     std::vector<char*> envp;
     for (std::string& s : env) envp.push_back(s.data());
     envp.push_back(nullptr);
@@ -190,7 +209,7 @@ TEST(PrefsCrash, KillingTheGameAtRandomMomentsNeverLosesOrMixesASave) {
   int roundsThatSaved = 0;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
-    Child child(dir.path());
+    Child child(dir.path(), round % 2 == 1);
     // Now and then kill it while it is still starting up (cleaning up, loading); otherwise
     // once it plays, a little later each time.
     if (std::uniform_int_distribution<int>(0, 9)(rng) == 0) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <functional>
 
 #include "core/PrefKeys.h"
@@ -40,15 +41,24 @@ void ExpectSavingSurvives(const fs::path& folder, std::shared_ptr<FaultyPrefsFil
   prefs.SetInt(keys::Coin, 1);
   ASSERT_TRUE(prefs.Flush(kLongWait));
 
+  auto attempts = [&] { return ops->Calls(PrefsOp::Create) + ops->Calls(PrefsOp::Lock); };
   fault.start();
-  const uint64_t createsBefore = ops->Calls(PrefsOp::Create) + ops->Calls(PrefsOp::Lock);
+  const uint64_t attemptsBefore = attempts();
+  const auto faultStart = std::chrono::steady_clock::now();
   int32_t coin = 1;
-  // Keep playing until the writer has tried and failed a few times.
+  // Keep playing, a new snapshot every frame, until the writer has tried and failed a few times.
   ASSERT_TRUE(Eventually([&] {
     prefs.SetInt(keys::Coin, ++coin);
     prefs.EndFrame();
-    return ops->Calls(PrefsOp::Create) + ops->Calls(PrefsOp::Lock) >= createsBefore + 4;
+    return attempts() >= attemptsBefore + 4;
   })) << captured.Dump();
+  // New snapshots must not cut the backoff short: attempt n+1 comes at least 50 ms * (2^n - 1)
+  // after the first, so however slow this machine is, no more attempts than this fit in.
+  const double elapsedMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - faultStart)
+          .count();
+  EXPECT_LE(static_cast<double>(attempts() - attemptsBefore), 2 + std::log2(1 + elapsedMs / 50))
+      << "after " << elapsedMs << " ms";
   EXPECT_EQ(prefs.GetInt(keys::Coin), coin);
   EXPECT_TRUE(prefs.saving());
   EXPECT_LT(prefs.durableGeneration(), prefs.latestGeneration());

@@ -35,6 +35,8 @@ TEST(PrefsFormat, WritesOneReadableLinePerEntry) {
       "Level 7\n"
       "acc -3\n";
   EXPECT_EQ(text, WithChecksum(body));
+  // The same file as docs/save-format.md shows it, checksum worked out with zlib.
+  EXPECT_EQ(text, body + "checksum df4bf1d0\n");
 }
 
 TEST(PrefsFormat, RoundTripsEveryShapeOfContent) {

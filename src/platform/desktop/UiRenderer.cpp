@@ -248,7 +248,8 @@ void UiRenderer::Draw(Engine& engine) {
       const CanvasRect& r = item.rect;
       Shape(r, {0.9f, 0.9f, 0.95f, 0.9f}, kRounded, 14);
       const CanvasRect inner{r.x + 4, r.y + 4, r.w - 8, r.h - 8};
-      Shape(inner, false ? Color{0.15f, 0.15f, 0.2f, 0.95f} : Color{0.25f, 0.27f, 0.35f, 0.95f},
+      Shape(inner,
+            item.pressed ? Color{0.15f, 0.15f, 0.2f, 0.95f} : Color{0.25f, 0.27f, 0.35f, 0.95f},
             kRounded, 11);
       DrawText(item.text, r, {1, 1}, std::clamp(r.h * 0.45f, 18.f, 52.f), true,
                UiText::Align::Center, {1, 1, 1, 1});

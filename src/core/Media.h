@@ -80,6 +80,7 @@ class LensFlare : public Component {
 
 class MeshRenderer : public Component {
  public:
+  // Unit-sized, each filling the cube -0.5..0.5 (the plane lies at y = 0); the scale sizes it.
   enum class Primitive { Box, Sphere, Capsule, Cylinder, Plane };
   Primitive primitive = Primitive::Box;
   Color color{0.8f, 0.8f, 0.8f, 1};

@@ -88,22 +88,24 @@ void Disc(MeshData& m, float y, float radius, bool up, int segments) {
   }
 }
 
-std::vector<ProfilePoint> HemisphereProfile(float centerY, bool top, int rings) {
+// A half-ellipsoid of radius 0.5 and the given height, from the pole down to the equator (top) or
+// from the equator down to the pole (bottom), sitting on `centerY`.
+std::vector<ProfilePoint> CapProfile(float centerY, float height, bool top, int rings) {
   std::vector<ProfilePoint> p;
   for (int i = 0; i <= rings; ++i) {
-    // top: from the pole down to the equator; bottom: from the equator down to the pole.
     const float t = static_cast<float>(i) / static_cast<float>(rings);
     const float lat = top ? (kPi / 2) * (1 - t) : -(kPi / 2) * t;
-    const float r = 0.5f * std::cos(lat), y = 0.5f * std::sin(lat);
-    p.push_back({r, centerY + y, std::cos(lat), std::sin(lat)});
+    const float c = std::cos(lat), s = std::sin(lat);
+    // The normal of an ellipse (0.5 cos, h sin) is (h cos, 0.5 sin), normalised by Revolve.
+    p.push_back({0.5f * c, centerY + height * s, height * c, 0.5f * s});
   }
   return p;
 }
 
 MeshData Sphere() {
   MeshData m;
-  std::vector<ProfilePoint> profile = HemisphereProfile(0, true, 8);
-  std::vector<ProfilePoint> lower = HemisphereProfile(0, false, 8);
+  std::vector<ProfilePoint> profile = CapProfile(0, 0.5f, true, 8);
+  std::vector<ProfilePoint> lower = CapProfile(0, 0.5f, false, 8);
   profile.insert(profile.end(), lower.begin() + 1, lower.end());
   Revolve(m, profile, 24);
   return m;
@@ -111,8 +113,8 @@ MeshData Sphere() {
 
 MeshData Capsule() {
   MeshData m;
-  std::vector<ProfilePoint> profile = HemisphereProfile(0.5f, true, 6);
-  std::vector<ProfilePoint> lower = HemisphereProfile(-0.5f, false, 6);
+  std::vector<ProfilePoint> profile = CapProfile(0.25f, 0.25f, true, 6);
+  std::vector<ProfilePoint> lower = CapProfile(-0.25f, 0.25f, false, 6);
   profile.insert(profile.end(), lower.begin(), lower.end());
   Revolve(m, profile, 20);
   return m;
@@ -120,15 +122,15 @@ MeshData Capsule() {
 
 MeshData Cylinder() {
   MeshData m;
-  Revolve(m, {{0.5f, 1, 1, 0}, {0.5f, -1, 1, 0}}, 40);
-  Disc(m, 1, 0.5f, true, 40);
-  Disc(m, -1, 0.5f, false, 40);
+  Revolve(m, {{0.5f, 0.5f, 1, 0}, {0.5f, -0.5f, 1, 0}}, 40);
+  Disc(m, 0.5f, 0.5f, true, 40);
+  Disc(m, -0.5f, 0.5f, false, 40);
   return m;
 }
 
 MeshData Plane() {
   MeshData m;
-  AddQuad(m, {-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}, {0, 1, 0});
+  AddQuad(m, {-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0, 1, 0});
   return m;
 }
 
@@ -151,22 +153,9 @@ MeshData BuildPrimitive(MeshRenderer::Primitive primitive) {
 }
 
 void PrimitiveBounds(MeshRenderer::Primitive primitive, Vec3& min, Vec3& max) {
-  switch (primitive) {
-    case MeshRenderer::Primitive::Box:
-    case MeshRenderer::Primitive::Sphere:
-      min = Vec3(-0.5f);
-      max = Vec3(0.5f);
-      return;
-    case MeshRenderer::Primitive::Capsule:
-    case MeshRenderer::Primitive::Cylinder:
-      min = Vec3(-0.5f, -1, -0.5f);
-      max = Vec3(0.5f, 1, 0.5f);
-      return;
-    case MeshRenderer::Primitive::Plane:
-      min = Vec3(-5, 0, -5);
-      max = Vec3(5, 0, 5);
-      return;
-  }
+  min = Vec3(-0.5f);
+  max = Vec3(0.5f);
+  if (primitive == MeshRenderer::Primitive::Plane) min.y = max.y = 0;
 }
 
 }  // namespace slap::desktop

@@ -1,9 +1,11 @@
-// Geometry of the primitive meshes a MeshRenderer can show, in the object's local space:
-//   Box      1 x 1 x 1, centred
-//   Sphere   diameter 1, centred
-//   Capsule  diameter 1, height 2 along Y (hemispheres end at y = +-1), centred
-//   Cylinder diameter 1, height 2 along Y, centred
-//   Plane    10 x 10 on XZ at y = 0, facing +Y
+// Geometry of the primitive meshes a MeshRenderer can show, in the object's local space. Every
+// primitive is unit-sized, filling the cube -0.5..0.5, and the transform's scale sizes it:
+//   Box      1 x 1 x 1
+//   Sphere   diameter 1
+//   Capsule  diameter 1, height 1 along Y: a cylinder over the middle half, rounded ends
+//            (so a limb scaled to (0.15, 0.84, 0.15) keeps round ends)
+//   Cylinder diameter 1, height 1 along Y
+//   Plane    1 x 1 on XZ at y = 0, facing +Y
 // Triangles wind counter-clockwise about their outward normal by the usual cross product, which
 // in our left-handed view appears clockwise on screen.
 #pragma once

@@ -132,7 +132,9 @@ void AddWindowFlags(CLI::App& app, WindowOptions& o) {
                  "Advance the game by exactly this many seconds per frame instead of real time")
       ->check(CLI::Range(0.0, 1.0));
   app.add_flag("--mute", o.muted, "Start with the sound off (M switches)");
-  app.add_flag("--stats", o.stats, "Log the frame rate and the time to the first frame");
+  app.add_flag("--stats", o.stats,
+               "Log the time to the first frame and the frame rate (over the second half of a "
+               "--frames run)");
 }
 
 int RunWindow(Engine& engine, const WindowOptions& options) {
@@ -228,7 +230,9 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
   };
 
   const Clock::time_point loopStart = Clock::now();
-  Clock::time_point last = loopStart, secondFrame = loopStart;
+  Clock::time_point last = loopStart, afterFirst = loopStart, afterHalf = loopStart;
+  // A run of known length is timed over its second half: past the start screen, mid-match.
+  const long half = options.frames > 1 ? options.frames / 2 : 1;
   long frame = 0;
   bool running = true;
   bool screenshotTaken = false;
@@ -280,8 +284,9 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       running = false;
     }
     SDL_GL_SwapWindow(session.window);
+    if (frame == half) afterHalf = Clock::now();
     if (frame == 1) {
-      secondFrame = Clock::now();
+      afterFirst = Clock::now();
       if (options.stats) {
         log.Info("Window: first frame " +
                  std::to_string(std::lround(MillisecondsSince(kProgramLoaded))) +
@@ -294,10 +299,15 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     SaveScreenshot(options.screenshotPath, drawW, drawH, log);
   }
   if (options.stats && frame > 1) {
-    const double seconds = std::chrono::duration<double>(Clock::now() - secondFrame).count();
-    char line[160];
-    std::snprintf(line, sizeof line, "Window: %ld frames at %dx%d, %.1f frames per second", frame,
-                  drawW, drawH, static_cast<double>(frame - 1) / std::max(seconds, 1e-9));
+    const long from = frame > half ? half : 1;
+    const double seconds =
+        std::chrono::duration<double>(Clock::now() - (from == half ? afterHalf : afterFirst))
+            .count();
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "Window: %ld frames at %dx%d, %.1f frames per second over frames %ld to %ld",
+                  frame, drawW, drawH, static_cast<double>(frame - from) / std::max(seconds, 1e-9),
+                  from + 1, frame);
     log.Info(line);
   }
   engine.SetInputBackend(nullptr);

@@ -23,7 +23,7 @@ struct WindowOptions {
   long frames = 0;             // stop after this many frames; 0 = until the window closes
   double fixedStep = 0;        // > 0: every frame advances the game by exactly this (seconds)
   bool muted = false;
-  bool stats = false;  // log frame rate and time to the first frame at the end
+  bool stats = false;  // log the time to the first frame and, at the end, the frame rate
   // When set, the pointer comes from this script instead of the mouse (tests, demos).
   InputBackend* script = nullptr;
 };

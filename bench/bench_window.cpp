@@ -1,0 +1,270 @@
+// The game in a real window, measured from outside: frames per second of the match scene in the
+// middle of an autoplayed duel at 540 x 960 and 1080 x 1920, and the time from starting the
+// process to its first frame on screen. Runs the slapduel binary on a private Xvfb display, so
+// on a machine without a GPU this measures Mesa's llvmpipe software rasteriser.
+//
+// The binary is found next to this program's build (../src/app/slapduel) unless SLAPDUEL_BINARY
+// names it.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string GameBinary() {
+  if (const char* given = std::getenv("SLAPDUEL_BINARY")) return given;
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return (self.parent_path().parent_path() / "src" / "app" / "slapduel").string();
+}
+
+// A child with stdout on a pipe we read line by line; stderr is dropped.
+class Child {
+ public:
+  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const int rc = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+      close(fds[0]);
+      pid_ = -1;
+      return false;
+    }
+    out_ = fds[0];
+    return true;
+  }
+  // The next whole line of output, or nothing at the end or after `timeout`.
+  std::optional<std::string> ReadLine(std::chrono::milliseconds timeout) {
+    const auto until = Clock::now() + timeout;
+    for (;;) {
+      const size_t nl = buffer_.find('\n');
+      if (nl != std::string::npos) {
+        std::string line = buffer_.substr(0, nl);
+        buffer_.erase(0, nl + 1);
+        return line;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+      if (out_ < 0 || left.count() <= 0) return std::nullopt;
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+      char chunk[4096];
+      const ssize_t n = read(out_, chunk, sizeof chunk);
+      if (n <= 0) {
+        close(out_);
+        out_ = -1;
+        continue;
+      }
+      buffer_.append(chunk, static_cast<size_t>(n));
+    }
+  }
+  int Wait() {
+    while (ReadLine(std::chrono::milliseconds(60000))) {
+    }
+    int status = 0;
+    if (pid_ > 0) waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  ~Child() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0) close(out_);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string buffer_;
+};
+
+// One Xvfb for the whole program, tall enough for a 1080 x 1920 window.
+class Display {
+ public:
+  static Display& Get() {
+    static Display display;
+    return display;
+  }
+  const std::string& name() const { return name_; }
+  const std::string& error() const { return error_; }
+  ~Display() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  Display() {
+    if (const char* own = std::getenv("SLAPDUEL_BENCH_DISPLAY")) {
+      name_ = own;
+      return;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) {
+      error_ = "pipe failed";
+      return;
+    }
+    std::vector<std::string> argv = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                     "-screen",   "0",          "1200x2000x24",
+                                     "-nolisten", "tcp"};
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (rc == 0 && number.find('\n') == std::string::npos && poll(&p, 1, 15000) > 0) {
+      char buf[32];
+      const ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      number.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (rc != 0 || number.empty()) {
+      error_ = "Xvfb could not start (Debian package xvfb)";
+      return;
+    }
+    name_ = ":" + number.substr(0, number.find('\n'));
+  }
+  pid_t pid_ = -1;
+  std::string name_, error_;
+};
+
+std::vector<std::string> GameEnvironment() {
+  return {"DISPLAY=" + Display::Get().name(), "SDL_AUDIODRIVER=dummy", "vblank_mode=0"};
+}
+
+fs::path FreshSaveDir() {
+  static int runs = 0;
+  const fs::path dir = fs::temp_directory_path() / ("slapduel-bench-" + std::to_string(getpid()) +
+                                                    "-" + std::to_string(++runs));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// Frames per second of the second half of an autoplayed match stretch: by then the bot has
+// pressed start and the fighters trade slaps.
+void BM_WindowFrameRate(benchmark::State& state) {
+  if (!Display::Get().error().empty()) {
+    state.SkipWithError(Display::Get().error().c_str());
+    return;
+  }
+  const auto width = std::to_string(state.range(0)), height = std::to_string(state.range(1));
+  for (auto _ : state) {
+    const fs::path save = FreshSaveDir();
+    Child game;
+    if (!game.Start({GameBinary(), "--scene", "Main", "--autoplay", "--seed", "3", "--save-dir",
+                     save.string(), "--width", width, "--height", height, "--frames", "1200",
+                     "--fixed-step", "0.016666666666666666", "--no-vsync", "--mute", "--stats"},
+                    GameEnvironment())) {
+      state.SkipWithError("could not start the game");
+      return;
+    }
+    double fps = 0;
+    while (auto line = game.ReadLine(std::chrono::milliseconds(120000))) {
+      const size_t at = line->find("frames per second");
+      if (line->rfind("Window: ", 0) == 0 && at != std::string::npos) {
+        const size_t comma = line->rfind(", ", at);
+        fps = std::atof(line->c_str() + comma + 2);
+      }
+    }
+    const int status = game.Wait();
+    fs::remove_all(save);
+    if (status != 0 || fps <= 0) {
+      state.SkipWithError("the game did not report a frame rate");
+      return;
+    }
+    state.SetIterationTime(1.0 / fps);
+    state.counters["fps"] = fps;
+  }
+}
+BENCHMARK(BM_WindowFrameRate)
+    ->ArgNames({"w", "h"})
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+// From spawning the process to the game saying its first frame is on screen.
+void BM_TimeToFirstFrame(benchmark::State& state) {
+  if (!Display::Get().error().empty()) {
+    state.SkipWithError(Display::Get().error().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    const fs::path save = FreshSaveDir();
+    Child game;
+    const Clock::time_point start = Clock::now();
+    if (!game.Start({GameBinary(), "--scene", "Main", "--save-dir", save.string(), "--frames", "3",
+                     "--no-vsync", "--mute", "--stats"},
+                    GameEnvironment())) {
+      state.SkipWithError("could not start the game");
+      return;
+    }
+    double seen = -1, own = -1;
+    while (auto line = game.ReadLine(std::chrono::milliseconds(60000))) {
+      if (line->rfind("Window: first frame ", 0) == 0) {
+        seen = std::chrono::duration<double>(Clock::now() - start).count();
+        own = std::atof(line->c_str() + std::strlen("Window: first frame "));
+        break;
+      }
+    }
+    const int status = game.Wait();
+    fs::remove_all(save);
+    if (seen < 0 || status != 0) {
+      state.SkipWithError("the game did not report its first frame");
+      return;
+    }
+    state.SetIterationTime(seen);
+    state.counters["own_ms"] = own;  // the game's own clock, from program load
+  }
+}
+BENCHMARK(BM_TimeToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 #include "core/Math.h"
 #include "core/Object.h"
+#include "core/Operations.h"
 #include "core/Routine.h"
 
 namespace slap {
@@ -46,6 +48,9 @@ class Component : public EngineObject {
 
  protected:
   virtual void EnabledChanged() {}
+  // Called once, right after the component is on its object and registered with the engine; a
+  // component that needs an engine subsystem makes sure of it here.
+  virtual void OnAttached() {}
 
  private:
   friend class SceneObject;
@@ -71,6 +76,10 @@ class Behaviour : public Component {
   virtual void OnPointerDown() {}
   virtual void OnPointerUp() {}
   virtual void OnScreenRectChanged() {}
+
+  // Operations by name (controls and clip events): a type that offers some answers from its
+  // table with InvokeFromTable. True when the operation ran.
+  virtual bool Invoke(std::string_view /*op*/, const OpArg& /*arg*/) { return false; }
 
   // Runs the routine's first segment now; the frame loop resumes it after each wait. The routine
   // ends with this behaviour's object, or when the object is switched off.

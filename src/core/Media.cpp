@@ -4,6 +4,22 @@
 
 namespace slap {
 
+namespace {
+
+// Every effect in the subtree below `t`, also under objects that carry no effect themselves
+// (an effect is often a holder object with the emitters a level or two further down).
+template <class Fn>
+void ForEachEffectBelow(const Transform& t, const Fn& fn) {
+  for (Transform* child : t.children()) {
+    for (const auto& c : child->object().components()) {
+      if (auto* fx = dynamic_cast<ParticleEffect*>(c.get())) fn(*fx);
+    }
+    ForEachEffectBelow(*child, fn);
+  }
+}
+
+}  // namespace
+
 void AudioSource::Play() {
   playing_ = true;
   startedAt_ = engine().time().unscaledTime;
@@ -25,18 +41,12 @@ void ParticleEffect::Play(bool withChildren) {
   playing_ = true;
   startedAt_ = engine().time().time;
   ++playSerial_;
-  if (!withChildren) return;
-  for (Transform* child : transform().children()) {
-    if (auto* fx = child->object().GetComponent<ParticleEffect>()) fx->Play(true);
-  }
+  if (withChildren) ForEachEffectBelow(transform(), [](ParticleEffect& fx) { fx.Play(false); });
 }
 
 void ParticleEffect::Stop(bool withChildren) {
   playing_ = false;
-  if (!withChildren) return;
-  for (Transform* child : transform().children()) {
-    if (auto* fx = child->object().GetComponent<ParticleEffect>()) fx->Stop(true);
-  }
+  if (withChildren) ForEachEffectBelow(transform(), [](ParticleEffect& fx) { fx.Stop(false); });
 }
 
 bool ParticleEffect::isPlaying() const {

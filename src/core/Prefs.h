@@ -1,47 +1,81 @@
-// Placeholder in-memory store; the durable store replaces this file.
+// The game's progress store: named int32 values read and written in memory by the frame loop and
+// saved in the background so that a crash, a full disk or a second running copy never loses them.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "core/Log.h"
+#include "core/PrefsFile.h"
+
 namespace slap {
 
-class Log;
-
+// Not thread-safe: every call comes from the frame-loop thread. Saving happens on a writer
+// thread of its own, which only ever sees snapshots handed over by EndFrame().
 class Prefs {
  public:
-  explicit Prefs(Log& log) : log_(log) {}
-  int32_t GetInt(std::string_view key) const {
-    auto it = values_.find(key);
-    return it == values_.end() ? 0 : it->second;
-  }
-  void SetInt(std::string_view key, int32_t value) {
-    auto it = values_.find(key);
-    if (it == values_.end()) {
-      values_.emplace(std::string(key), value);
-    } else {
-      it->second = value;
-    }
-  }
-  bool Open(const std::filesystem::path&) { return true; }
-  void EndFrame() {}
-  bool Flush(std::chrono::milliseconds) { return true; }
-  std::vector<std::pair<std::string, int32_t>> Entries() const {
-    return {values_.begin(), values_.end()};
-  }
-  bool saving() const { return false; }
+  // In memory only until Open().
+  explicit Prefs(Log& log);
+  // Saves what is left with a bounded wait, stops the writer and releases the save.
+  ~Prefs();
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+
+  // 0 when the key was never set. Never allocates.
+  int32_t GetInt(std::string_view key) const;
+  // Seen by the next GetInt at once. Setting the value a key already has changes nothing (and
+  // causes no write). Never allocates when the key exists. A key that could not be saved
+  // (empty, spaces, control characters, over 128 characters) is refused with a log line.
+  void SetInt(std::string_view key, int32_t value);
+
+  // Loads the save from `folder` (created with mode 0700 if missing), takes the save's lock and
+  // starts the writer. Values set before Open() win over loaded ones and get saved. Returns false
+  // only when the folder cannot be used at all; the game then goes on with values in memory.
+  bool Open(const std::filesystem::path& folder);
+  // Same, with every file operation going through `ops` (tests inject faults there).
+  bool Open(const std::filesystem::path& folder, std::shared_ptr<PrefsFileOps> ops);
+
+  // Once per frame: hands the latest values to the writer if anything changed since the last
+  // hand-off. No file I/O and no waiting on the writer.
+  void EndFrame();
+  // Hands over pending changes and waits until they are on disk or `maxWait` is up. True when
+  // everything set so far is durable.
+  bool Flush(std::chrono::milliseconds maxWait);
+
+  // All keys and values, sorted by key.
+  std::vector<std::pair<std::string, int32_t>> Entries() const;
+  // False when another running copy owns the save, or the folder cannot be used: values then
+  // live in memory only.
+  bool saving() const;
+  // Newest generation known to be on disk (the loaded one until the first write lands).
+  uint64_t durableGeneration() const;
+  // Generation of the newest snapshot handed to the writer (or loaded, if none was).
+  uint64_t latestGeneration() const { return latestGeneration_; }
 
  private:
+  struct Snapshot;
+  struct Writer;
+
   Log& log_;
-  std::map<std::string, int32_t, std::less<>> values_;
+  std::vector<PrefsEntry> entries_;  // sorted by key
+  bool dirty_ = false;               // changed since the last hand-off
+  bool opened_ = false;
+  uint64_t latestGeneration_ = 0;
+  // What the writer was last given (or what was loaded): a frame whose changes cancel out hands
+  // over nothing.
+  std::shared_ptr<const Snapshot> lastHanded_;
+  std::shared_ptr<Writer> writer_;  // shared with the writer thread, so it can outlive us
+  std::thread thread_;
 };
 
+// $XDG_DATA_HOME/slapduel, else $HOME/.local/share/slapduel.
 std::filesystem::path DefaultSaveFolder();
 
 }  // namespace slap

@@ -42,6 +42,7 @@ void SceneObject::AddComponentInternal(std::unique_ptr<Component> c, std::type_i
   Component& ref = *c;
   components_.push_back(std::move(c));
   engine_.RegisterComponent(ref, type, hooks);
+  ref.OnAttached();
 }
 
 std::string SceneObject::Path() const {

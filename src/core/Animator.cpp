@@ -1,0 +1,469 @@
+#include "core/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "core/Engine.h"
+#include "core/Operations.h"
+#include "core/SceneObject.h"
+
+namespace slap {
+
+namespace {
+
+// Hops per layer and frame (transitions and follow-ups): a ring of empty states must not spin.
+constexpr int kMaxHops = 16;
+// Passes of a looping clip per frame: a tiny clip after a long stall must not spin either.
+constexpr int kMaxPasses = 64;
+// Layers share triggers through a bit mask of who took them this frame.
+constexpr size_t kMaxLayers = 64;
+
+const std::string kNoState;
+
+Vec3 Evaluate(const std::vector<Keyframe>& keys, float t) {
+  if (t <= keys.front().time) return keys.front().value;
+  if (t >= keys.back().time) return keys.back().value;
+  auto hi = std::upper_bound(keys.begin(), keys.end(), t,
+                             [](float time, const Keyframe& k) { return time < k.time; });
+  auto lo = hi - 1;
+  const float span = hi->time - lo->time;
+  if (span <= 0) return hi->value;
+  return glm::mix(lo->value, hi->value, (t - lo->time) / span);
+}
+
+}  // namespace
+
+struct Animator::Impl {
+  struct Transition {
+    int from;  // -1 = any state
+    int to;
+    int trigger;
+    bool afterClipEnd;
+  };
+  struct Curve {
+    const AnimationCurve* curve;
+    int target;  // index into targets, -1 = not found
+  };
+  struct State {
+    const AnimatorState* def;
+    const AnimationClip* clip;  // may be null: a state that ends at once
+    int next = -1;
+    bool loop = false;
+    float length = 0;
+    std::vector<Curve> curves;
+    std::vector<int> eventOrder;     // clip events by time
+    std::vector<std::string> where;  // fault label per event, in eventOrder
+  };
+  struct Layer {
+    std::vector<State> states;
+    std::vector<Transition> transitions;
+    int current = -1;
+    float time = 0;     // clip seconds into the current pass
+    float played = 0;   // clip seconds since the state was entered
+    size_t cursor = 0;  // next event of this pass, in eventOrder
+    bool reachedEnd = false;
+  };
+  struct Trigger {
+    std::string name;
+    uint64_t setOrder = 0;  // 0 = not set; otherwise when it was set
+    uint64_t takenBy = 0;   // layers that took it this frame
+  };
+
+  std::shared_ptr<const AnimatorController> controller;
+  std::vector<Layer> layers;
+  std::vector<Trigger> triggers;
+  uint64_t clock = 0;
+  std::vector<std::string> paths;
+  std::vector<Ref<SceneObject>> targets;
+  bool bound = false;
+
+  int TriggerIndex(std::string_view name) const {
+    for (size_t i = 0; i < triggers.size(); ++i) {
+      if (triggers[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+  }
+};
+
+namespace {
+
+using Impl = Animator::Impl;
+
+int StateIndex(const AnimatorLayer& layer, std::string_view name) {
+  for (size_t i = 0; i < layer.states.size(); ++i) {
+    if (layer.states[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void Enter(Impl::Layer& layer, int state) {
+  layer.current = state;
+  layer.time = 0;
+  layer.played = 0;
+  layer.cursor = 0;
+  layer.reachedEnd = false;
+}
+
+// The transition to take now, or -1: of those that apply, the one whose trigger was set first.
+int PickTransition(const Impl& im, const Impl::Layer& layer, uint64_t layerBit) {
+  int best = -1;
+  uint64_t bestOrder = 0;
+  for (size_t i = 0; i < layer.transitions.size(); ++i) {
+    const Impl::Transition& t = layer.transitions[i];
+    if (t.from >= 0 && t.from != layer.current) continue;
+    if (t.afterClipEnd && !layer.reachedEnd) continue;
+    const Impl::Trigger& trig = im.triggers[static_cast<size_t>(t.trigger)];
+    if (trig.setOrder == 0 || (trig.takenBy & layerBit)) continue;
+    if (best < 0 || trig.setOrder < bestOrder) {
+      best = static_cast<int>(i);
+      bestOrder = trig.setOrder;
+    }
+  }
+  return best;
+}
+
+SceneObject* ResolvePath(SceneObject& root, std::string_view path) {
+  Transform* at = &root.transform();
+  while (!path.empty() && at) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    at = at->Find(part);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return at ? &at->object() : nullptr;
+}
+
+}  // namespace
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+  // Make sure someone advances us.
+  engine().System<AnimatorSystem>();
+  controller_ = std::move(controller);
+  if (!controller_) {
+    impl_.reset();
+    return;
+  }
+  auto im = std::make_shared<Impl>();
+  im->controller = controller_;
+  Log& log = engine().log();
+  const std::string& owner = object().name();
+  size_t layerCount = controller_->layers.size();
+  if (layerCount > kMaxLayers) {
+    log.Error("Animator on \"" + owner + "\" keeps only its first " + std::to_string(kMaxLayers) +
+              " layers");
+    layerCount = kMaxLayers;
+  }
+  for (size_t li = 0; li < layerCount; ++li) {
+    const AnimatorLayer& def = controller_->layers[li];
+    Impl::Layer& layer = im->layers.emplace_back();
+    for (const AnimatorState& sd : def.states) {
+      Impl::State& st = layer.states.emplace_back();
+      st.def = &sd;
+      st.clip = sd.clip.get();
+      if (st.clip) {
+        st.length = std::max(st.clip->length, 0.0f);
+        // A clip of no length cannot loop; it plays once and ends.
+        st.loop = st.clip->loop && st.length > 0;
+        for (size_t e = 0; e < st.clip->events.size(); ++e)
+          st.eventOrder.push_back(static_cast<int>(e));
+        std::stable_sort(st.eventOrder.begin(), st.eventOrder.end(), [&](int a, int b) {
+          return st.clip->events[static_cast<size_t>(a)].time <
+                 st.clip->events[static_cast<size_t>(b)].time;
+        });
+        for (int e : st.eventOrder) {
+          st.where.push_back("Animator event \"" +
+                             st.clip->events[static_cast<size_t>(e)].operation + "\" on \"" +
+                             owner + "\"");
+        }
+      }
+      if (!sd.next.empty()) {
+        st.next = StateIndex(def, sd.next);
+        if (st.next < 0) {
+          log.Warning("Animator on \"" + owner + "\": state \"" + sd.name +
+                      "\" follows up with unknown state \"" + sd.next + "\"");
+        }
+      }
+    }
+    for (const AnimatorTransition& td : def.transitions) {
+      const int from = td.from.empty() ? -1 : StateIndex(def, td.from);
+      const int to = StateIndex(def, td.to);
+      if ((!td.from.empty() && from < 0) || to < 0) {
+        log.Warning("Animator on \"" + owner + "\": transition \"" + td.from + "\" -> \"" + td.to +
+                    "\" names an unknown state");
+        continue;
+      }
+      int trigger = im->TriggerIndex(td.trigger);
+      if (trigger < 0) {
+        trigger = static_cast<int>(im->triggers.size());
+        im->triggers.push_back({td.trigger, 0, 0});
+      }
+      layer.transitions.push_back({from, to, trigger, td.afterClipEnd});
+    }
+    int start = def.defaultState.empty() ? 0 : StateIndex(def, def.defaultState);
+    if (start < 0) {
+      log.Warning("Animator on \"" + owner + "\": unknown default state \"" + def.defaultState +
+                  "\"");
+      start = 0;
+    }
+    if (!layer.states.empty()) Enter(layer, start);
+  }
+  impl_ = std::move(im);
+}
+
+void Animator::Rebind() {
+  if (impl_) impl_->bound = false;
+}
+
+namespace {
+
+void Bind(Impl& im, SceneObject& root, Log& log) {
+  im.paths.clear();
+  im.targets.clear();
+  for (Impl::Layer& layer : im.layers) {
+    for (Impl::State& st : layer.states) {
+      st.curves.clear();
+      if (!st.clip) continue;
+      for (const AnimationCurve& c : st.clip->curves) {
+        if (c.keys.empty()) continue;
+        int target = -1;
+        for (size_t i = 0; i < im.paths.size(); ++i) {
+          if (im.paths[i] == c.path) target = static_cast<int>(i);
+        }
+        if (target < 0) {
+          target = static_cast<int>(im.paths.size());
+          im.paths.push_back(c.path);
+          SceneObject* found = ResolvePath(root, c.path);
+          im.targets.emplace_back(found);
+          if (!found) {
+            log.Warning("Animator on \"" + root.name() + "\" finds no child \"" + c.path +
+                        "\" for clip \"" + st.clip->name + "\"");
+          }
+        }
+        if (im.targets[static_cast<size_t>(target)].get()) st.curves.push_back({&c, target});
+      }
+    }
+  }
+  im.bound = true;
+}
+
+void Sample(const Impl& im, const Impl::Layer& layer) {
+  if (layer.current < 0) return;
+  const Impl::State& st = layer.states[static_cast<size_t>(layer.current)];
+  for (const Impl::Curve& c : st.curves) {
+    SceneObject* o = im.targets[static_cast<size_t>(c.target)].get();
+    if (!o) continue;  // a bone destroyed since binding
+    const Vec3 v = Evaluate(c.curve->keys, layer.time);
+    if (c.curve->property == AnimationCurve::Property::LocalPosition) {
+      o->transform().SetLocalPosition(v);
+    } else {
+      o->transform().SetLocalEulerAngles(v);
+    }
+  }
+}
+
+}  // namespace
+
+void Animator::Advance(float dt) {
+  if (!impl_ || !(dt > 0) || !isActiveAndEnabled()) return;
+  // Keep what we walk alive: an event may set a new controller, which ends this advance.
+  const std::shared_ptr<Impl> keep = impl_;
+  Impl& im = *keep;
+  if (!im.bound) Bind(im, object(), engine().log());
+
+  // Fires the events of the current pass up to `until` (inclusive at the clip's end). False when
+  // an event switched us off or replaced the controller: the advance stops there.
+  auto fireUntil = [&](Impl::Layer& layer, const Impl::State& st, float until, bool inclusive) {
+    while (layer.cursor < st.eventOrder.size()) {
+      const ClipEvent& ev = st.clip->events[static_cast<size_t>(st.eventOrder[layer.cursor])];
+      if (inclusive ? ev.time > until : ev.time >= until) break;
+      const std::string& where = st.where[layer.cursor];
+      ++layer.cursor;
+      // Where the event stands is where the pass is, should the advance stop here.
+      layer.time = std::clamp(ev.time, layer.time, st.length);
+      engine().Guard(where, [&] { SendOperation(object(), ev.operation); });
+      if (impl_ != keep || !isActiveAndEnabled()) return false;
+    }
+    return true;
+  };
+
+  bool stopped = false;
+  for (size_t li = 0; li < im.layers.size() && !stopped; ++li) {
+    Impl::Layer& layer = im.layers[li];
+    if (layer.current < 0) continue;
+    const uint64_t bit = uint64_t{1} << li;
+    float budget = dt;  // scaled seconds left to play on this layer
+    // Transitions are looked at when the frame starts and whenever a clip reaches its end, so a
+    // state entered on a trigger plays at least one frame before the next trigger moves on.
+    bool look = true;
+    for (int hop = 0; hop < kMaxHops && !stopped; ++hop) {
+      const int t = look ? PickTransition(im, layer, bit) : -1;
+      look = false;
+      if (t >= 0) {
+        const Impl::Transition& tr = layer.transitions[static_cast<size_t>(t)];
+        im.triggers[static_cast<size_t>(tr.trigger)].takenBy |= bit;
+        Enter(layer, tr.to);
+      }
+      const Impl::State& st = layer.states[static_cast<size_t>(layer.current)];
+      if (layer.reachedEnd && !st.loop) {
+        if (t < 0 && st.next >= 0) {
+          Enter(layer, st.next);
+          continue;
+        }
+        if (t < 0) break;  // holds its last pose until a trigger comes
+      }
+      const float speed = st.def->speed;
+      if (!(budget > 0) || !(speed > 0)) break;
+      float d = budget * speed;  // clip seconds to play
+      budget = 0;
+      if (!st.loop) {
+        const float end = layer.time + d;
+        if (end < st.length) {
+          if (!fireUntil(layer, st, end, false)) {
+            stopped = true;
+            continue;
+          }
+          layer.time = end;
+          layer.played = end;
+          continue;
+        }
+        if (!fireUntil(layer, st, st.length, true)) {
+          stopped = true;
+          continue;
+        }
+        // Reached the end: the rest of the frame goes to whatever comes next.
+        budget = (end - st.length) / speed;
+        layer.time = st.length;
+        layer.played = st.length;
+        layer.reachedEnd = true;
+        look = true;
+        continue;
+      }
+      for (int pass = 0; pass < kMaxPasses && d > 0 && !stopped; ++pass) {
+        const float toEnd = st.length - layer.time;
+        if (d < toEnd) {
+          const float until = layer.time + d;
+          if (!fireUntil(layer, st, until, false)) {
+            stopped = true;
+            break;
+          }
+          layer.time = until;
+          layer.played += d;
+          d = 0;
+          break;
+        }
+        if (!fireUntil(layer, st, st.length, true)) {
+          stopped = true;
+          break;
+        }
+        d -= toEnd;
+        layer.played += toEnd;
+        layer.time = 0;
+        layer.cursor = 0;
+        layer.reachedEnd = true;
+        // A pass is over: a waiting transition takes the rest of the frame.
+        if (PickTransition(im, layer, bit) >= 0) {
+          budget = d / speed;
+          d = 0;
+          look = true;
+        }
+      }
+      // A long stall skips the passes beyond the cap.
+      if (d > 0 && !stopped) layer.time = std::fmod(layer.time + d, st.length);
+    }
+    if (!stopped) Sample(im, layer);
+  }
+
+  // Triggers taken on some layer are used up now that every layer has seen them.
+  for (Impl::Trigger& trig : im.triggers) {
+    if (trig.takenBy) {
+      trig.setOrder = 0;
+      trig.takenBy = 0;
+    }
+  }
+}
+
+void Animator::SetTrigger(std::string_view name) {
+  const int i = impl_ ? impl_->TriggerIndex(name) : -1;
+  if (i < 0) {
+    engine().log().Warning("Animator trigger \"" + std::string(name) + "\" not found on \"" +
+                           object().name() + "\"");
+    return;
+  }
+  Impl::Trigger& trig = impl_->triggers[static_cast<size_t>(i)];
+  // Set again after a layer took it this frame (from a clip event): a fresh firing.
+  if (trig.setOrder == 0 || trig.takenBy) {
+    trig.setOrder = ++impl_->clock;
+    trig.takenBy = 0;
+  }
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+  const int i = impl_ ? impl_->TriggerIndex(name) : -1;
+  if (i < 0) return;
+  impl_->triggers[static_cast<size_t>(i)].setOrder = 0;
+  impl_->triggers[static_cast<size_t>(i)].takenBy = 0;
+}
+
+bool Animator::IsTriggerSet(std::string_view name) const {
+  const int i = impl_ ? impl_->TriggerIndex(name) : -1;
+  if (i < 0) return false;
+  const Impl::Trigger& trig = impl_->triggers[static_cast<size_t>(i)];
+  return trig.setOrder != 0 && trig.takenBy == 0;
+}
+
+int Animator::layerCount() const {
+  return impl_ ? static_cast<int>(impl_->layers.size()) : 0;
+}
+
+const std::string& Animator::currentState(int layer) const {
+  if (!impl_ || layer < 0 || layer >= layerCount()) return kNoState;
+  const Impl::Layer& l = impl_->layers[static_cast<size_t>(layer)];
+  if (l.current < 0) return kNoState;
+  return l.states[static_cast<size_t>(l.current)].def->name;
+}
+
+const AnimationClip* Animator::CurrentClip(int layer) const {
+  if (!impl_ || layer < 0 || layer >= layerCount()) return nullptr;
+  const Impl::Layer& l = impl_->layers[static_cast<size_t>(layer)];
+  if (l.current < 0) return nullptr;
+  return l.states[static_cast<size_t>(l.current)].clip;
+}
+
+void Animator::CurrentClips(int layer, std::vector<const AnimationClip*>& out) const {
+  out.clear();
+  if (const AnimationClip* clip = CurrentClip(layer)) out.push_back(clip);
+}
+
+std::vector<const AnimationClip*> Animator::CurrentClips(int layer) const {
+  std::vector<const AnimationClip*> out;
+  CurrentClips(layer, out);
+  return out;
+}
+
+float Animator::normalizedTime(int layer) const {
+  if (!impl_ || layer < 0 || layer >= layerCount()) return 0;
+  const Impl::Layer& l = impl_->layers[static_cast<size_t>(layer)];
+  if (l.current < 0) return 0;
+  const float length = l.states[static_cast<size_t>(l.current)].length;
+  if (length <= 0) return l.reachedEnd ? 1.0f : 0.0f;
+  return l.played / length;
+}
+
+float Animator::clipTime(int layer) const {
+  if (!impl_ || layer < 0 || layer >= layerCount()) return 0;
+  return impl_->layers[static_cast<size_t>(layer)].time;
+}
+
+void AnimatorSystem::Run(Phase) {
+  const float dt = engine_.time().deltaTime;
+  if (!(dt > 0)) return;  // a time scale of 0 freezes every animator
+  // Snapshot by count: animators added by a clip event start next frame.
+  const std::vector<Component*>& all = engine_.ObjectsOfType<Animator>();
+  const size_t n = all.size();
+  for (size_t i = 0; i < n && i < all.size(); ++i) {
+    static_cast<Animator*>(all[i])->Advance(dt);
+  }
+}
+
+}  // namespace slap

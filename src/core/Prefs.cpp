@@ -1,0 +1,608 @@
+#include "core/Prefs.h"
+
+#include <fmt/format.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <optional>
+
+namespace slap {
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// Two slots, written alternately: a write only ever replaces the older generation, so the newest
+// sound one is on disk at every instant, whatever happens mid-write.
+constexpr std::array<std::string_view, 2> kSlotNames = {"prefs-a.txt", "prefs-b.txt"};
+constexpr std::string_view kLockName = "prefs.lock";
+constexpr std::string_view kTempInfix = ".tmp.";
+
+// A failing disk is retried from quickly (a hiccup) to a few seconds (a full disk that the player
+// has to clear), never in a tight loop.
+constexpr std::chrono::milliseconds kFirstBackoff = 50ms;
+constexpr std::chrono::milliseconds kMaxBackoff = 4s;
+// How long a clean exit waits for the last save, then for the writer to stop. A stuck disk must
+// not keep the game from quitting.
+constexpr std::chrono::milliseconds kExitWait = 2s;
+constexpr std::chrono::milliseconds kStopWait = 500ms;
+
+std::string ErrText(int err) {
+  char buffer[128];
+  // The GNU strerror_r: returns the text, which may or may not live in `buffer`.
+  return ::strerror_r(err, buffer, sizeof buffer);
+}
+
+enum class SlotState { Absent, Sound, Damaged };
+
+struct SlotScan {
+  SlotState state = SlotState::Absent;
+  std::string reason;  // for Damaged
+  PrefsFileData data;  // for Sound
+};
+
+bool KeyLess(const PrefsEntry& e, std::string_view key) {
+  return std::string_view(e.first) < key;
+}
+
+std::string AsideName(std::string_view slot, int n) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  return fmt::format("{}.damaged-{}-{}", slot, stamp, n);
+}
+
+}  // namespace
+
+struct Prefs::Snapshot {
+  uint64_t generation = 0;
+  std::vector<PrefsEntry> entries;
+};
+
+// Everything the writer thread needs. Shared between Prefs and that thread so that, if a clean
+// exit gives up on a disk that hangs, the thread can be left behind without touching freed
+// memory.
+struct Prefs::Writer {
+  enum class Outcome { Saved, Failed, Stop };
+
+  Writer(Log& log, fs::path folderIn, std::shared_ptr<PrefsFileOps> opsIn)
+      : folder(std::move(folderIn)), ops(std::move(opsIn)), log_(&log) {}
+  ~Writer() {
+    if (lockFd >= 0) ops->Unlock(lockFd);
+  }
+
+  void Say(LogLevel level, const std::string& text) {
+    std::lock_guard lock(logMutex_);
+    if (log_) log_->Write(level, text);
+  }
+  void DetachLog() {
+    std::lock_guard lock(logMutex_);
+    log_ = nullptr;
+  }
+
+  fs::path Slot(int slot) const { return folder / kSlotNames[slot]; }
+  int TakeLock();
+  std::array<SlotScan, 2> ScanSlots();
+  bool MoveAside(int slot, const std::string& reason, bool logFailure);
+  void RemoveLeftoverTemps();
+  void PickTarget(const std::array<SlotScan, 2>& scan);
+  void DropTemp(const fs::path& temp);
+  Outcome BecomeOwnerLate(std::string* problem);
+  Outcome WriteSnapshot(const Snapshot& snapshot, std::string* problem);
+  void Run(bool alreadyReported);
+
+  // Disk side: set up by Open() before the thread starts, then used by the writer thread only.
+  const fs::path folder;
+  const std::shared_ptr<PrefsFileOps> ops;
+  int lockFd = -1;
+  // A damaged file still sits in this slot (moving it aside failed): never write over it.
+  std::array<bool, 2> asidePending = {false, false};
+  std::array<std::string, 2> asideReason;
+  // The slot the next write replaces; never the one holding the newest sound generation.
+  int target = 0;
+  uint64_t loadedGeneration = 0;
+  uint64_t tempCounter = 0;
+  std::vector<fs::path> strayTemps;  // could not be removed; tried again before each write
+
+  // Hand-off. The writer holds `mutex` only to swap pointers or wait, never across file I/O, so
+  // EndFrame() never waits on the disk.
+  std::mutex mutex;
+  std::condition_variable wake;  // the writer waits here
+  std::condition_variable done;  // Flush() and the destructor wait here
+  std::shared_ptr<const Snapshot> pending;
+  bool stop = false;
+  bool retryNow = false;
+  bool exited = false;
+  std::atomic<bool> saving{false};
+  std::atomic<uint64_t> durable{0};
+
+ private:
+  std::mutex logMutex_;
+  Log* log_;
+};
+
+int Prefs::Writer::TakeLock() {
+  int fd = -1;
+  const int err = ops->LockExclusive(folder / kLockName, &fd);
+  if (err == 0) lockFd = fd;
+  return err;
+}
+
+std::array<SlotScan, 2> Prefs::Writer::ScanSlots() {
+  std::array<SlotScan, 2> scan;
+  for (int slot = 0; slot < 2; ++slot) {
+    std::string text;
+    const int err = ops->ReadFile(Slot(slot), kPrefsMaxFileSize, &text);
+    SlotScan& s = scan[slot];
+    if (err == ENOENT) continue;
+    if (err != 0) {
+      s.state = SlotState::Damaged;
+      s.reason = err == EISDIR   ? "a directory is in its place"
+                 : err == EINVAL ? "not a regular file"
+                 : err == EFBIG  ? "far too large to be a save file"
+                                 : fmt::format("cannot be read: {}", ErrText(err));
+      continue;
+    }
+    PrefsParseResult parsed = ParsePrefsFile(text);
+    if (parsed.ok) {
+      s.state = SlotState::Sound;
+      s.data = std::move(parsed.data);
+    } else {
+      s.state = SlotState::Damaged;
+      s.reason = std::move(parsed.error);
+    }
+  }
+  return scan;
+}
+
+bool Prefs::Writer::MoveAside(int slot, const std::string& reason, bool logFailure) {
+  int err = 0;
+  // Never over an earlier damaged copy: each one may be the only trace of lost progress.
+  for (int n = 1; n <= 100; ++n) {
+    const std::string aside = AsideName(kSlotNames[slot], n);
+    err = ops->RenameNoReplace(Slot(slot), folder / aside);
+    if (err == 0) {
+      asidePending[slot] = false;
+      Say(LogLevel::Warning, fmt::format("Save file {} is damaged ({}); kept as {}.",
+                                         kSlotNames[slot], reason, aside));
+      return true;
+    }
+    if (err != EEXIST) break;
+  }
+  asidePending[slot] = true;
+  asideReason[slot] = reason;
+  if (logFailure) {
+    Say(LogLevel::Warning,
+        fmt::format("Save file {} is damaged ({}) and could not be moved aside ({}); it will not "
+                    "be overwritten.",
+                    kSlotNames[slot], reason, ErrText(err)));
+  }
+  return false;
+}
+
+void Prefs::Writer::RemoveLeftoverTemps() {
+  std::vector<std::string> names;
+  if (ops->ListDir(folder, &names) != 0) return;
+  int removed = 0;
+  int failed = 0;
+  for (const std::string& name : names) {
+    const bool ours = std::any_of(kSlotNames.begin(), kSlotNames.end(), [&](std::string_view s) {
+      return name.size() > s.size() + kTempInfix.size() && name.starts_with(s) &&
+             std::string_view(name).substr(s.size()).starts_with(kTempInfix);
+    });
+    if (!ours) continue;
+    if (ops->Unlink(folder / name) == 0) {
+      ++removed;
+    } else {
+      ++failed;
+    }
+  }
+  if (removed > 0) {
+    Say(LogLevel::Info,
+        fmt::format("Removed {} unfinished save file(s) left by an earlier run.", removed));
+  }
+  if (failed > 0) {
+    Say(LogLevel::Warning,
+        fmt::format("Could not remove {} unfinished save file(s) left by an earlier run.", failed));
+  }
+}
+
+void Prefs::Writer::PickTarget(const std::array<SlotScan, 2>& scan) {
+  const bool sound0 = scan[0].state == SlotState::Sound;
+  const bool sound1 = scan[1].state == SlotState::Sound;
+  if (sound0 && sound1) {
+    target = scan[0].data.generation >= scan[1].data.generation ? 1 : 0;
+  } else if (sound0 || sound1) {
+    target = sound0 ? 1 : 0;
+  } else {
+    // Nothing sound: prefer a slot that is free over one whose damaged file could not be moved.
+    target = asidePending[0] && !asidePending[1] ? 1 : 0;
+  }
+}
+
+void Prefs::Writer::DropTemp(const fs::path& temp) {
+  const int err = ops->Unlink(temp);
+  if (err != 0 && err != ENOENT) strayTemps.push_back(temp);
+}
+
+// The lock could not even be tried at Open() (say, a read-only folder without a lock file yet).
+// Now that it can, check nobody saved in between, then do the owner's start-up chores.
+Prefs::Writer::Outcome Prefs::Writer::BecomeOwnerLate(std::string* problem) {
+  const int err = TakeLock();
+  if (err == EWOULDBLOCK) {
+    Say(LogLevel::Warning,
+        fmt::format("Another running copy of the game is using the save in {}; this copy will not "
+                    "save progress.",
+                    folder.string()));
+    return Outcome::Stop;
+  }
+  if (err != 0) {
+    *problem = fmt::format("locking {}: {}", kLockName, ErrText(err));
+    return Outcome::Failed;
+  }
+  const std::array<SlotScan, 2> scan = ScanSlots();
+  for (const SlotScan& s : scan) {
+    if (s.state == SlotState::Sound && s.data.generation > loadedGeneration) {
+      Say(LogLevel::Warning,
+          fmt::format("Another copy of the game saved newer progress to {} meanwhile; this copy "
+                      "will not save progress.",
+                      folder.string()));
+      return Outcome::Stop;
+    }
+  }
+  RemoveLeftoverTemps();
+  for (int slot = 0; slot < 2; ++slot) {
+    asidePending[slot] = false;
+    if (scan[slot].state == SlotState::Damaged) MoveAside(slot, scan[slot].reason, true);
+  }
+  PickTarget(scan);
+  return Outcome::Saved;
+}
+
+Prefs::Writer::Outcome Prefs::Writer::WriteSnapshot(const Snapshot& snapshot,
+                                                    std::string* problem) {
+  if (lockFd < 0) {
+    const Outcome owner = BecomeOwnerLate(problem);
+    if (owner != Outcome::Saved) return owner;
+  }
+  std::erase_if(strayTemps, [&](const fs::path& temp) {
+    const int err = ops->Unlink(temp);
+    return err == 0 || err == ENOENT;
+  });
+  for (int slot = 0; slot < 2; ++slot) {
+    if (asidePending[slot]) MoveAside(slot, asideReason[slot], false);
+  }
+  if (asidePending[target]) {
+    *problem = fmt::format("moving the damaged {} aside failed", kSlotNames[target]);
+    return Outcome::Failed;
+  }
+
+  const std::string text = FormatPrefsFile(snapshot.generation, snapshot.entries);
+  // A fresh name per attempt: a temp file of a failed attempt that could not be removed never
+  // gets mixed up with a later one.
+  const std::string tempName =
+      fmt::format("{}{}{}.{}", kSlotNames[target], kTempInfix, ::getpid(), ++tempCounter);
+  const fs::path temp = folder / tempName;
+  int fd = -1;
+  if (int err = ops->CreateNew(temp, &fd)) {
+    *problem = fmt::format("creating {}: {}", tempName, ErrText(err));
+    return Outcome::Failed;
+  }
+  auto fail = [&](std::string_view what, int err) {
+    *problem = fmt::format("{} {}: {}", what, tempName, ErrText(err));
+    DropTemp(temp);
+    return Outcome::Failed;
+  };
+  if (int err = ops->Write(fd, text)) {
+    ops->Close(fd);
+    return fail("writing", err);
+  }
+  if (int err = ops->Fsync(fd)) {
+    ops->Close(fd);
+    return fail("syncing", err);
+  }
+  if (int err = ops->Close(fd)) return fail("closing", err);
+  if (int err = ops->Rename(temp, Slot(target))) return fail("renaming", err);
+  // Until the folder is synced the rename itself may not survive a power cut.
+  if (int err = ops->FsyncDir(folder)) {
+    *problem =
+        fmt::format("syncing the folder after writing {}: {}", kSlotNames[target], ErrText(err));
+    return Outcome::Failed;
+  }
+  target = 1 - target;
+  return Outcome::Saved;
+}
+
+void Prefs::Writer::Run(bool alreadyReported) {
+  using Clock = std::chrono::steady_clock;
+  std::shared_ptr<const Snapshot> current;
+  bool reported = alreadyReported;  // the current run of failures has been logged
+  bool failing = false;
+  std::chrono::milliseconds backoff{0};
+  Clock::time_point retryAt{};
+
+  std::unique_lock lock(mutex);
+  for (;;) {
+    if (failing) {
+      // New snapshots do not cut the backoff short; a Flush() does.
+      wake.wait_until(lock, retryAt, [&] { return stop || retryNow; });
+    } else {
+      wake.wait(lock, [&] { return stop || pending != nullptr; });
+    }
+    if (stop) break;
+    retryNow = false;
+    // Only the newest snapshot matters; one still unsaved from a failed attempt is dropped.
+    if (pending) current = std::move(pending);
+    if (!current) continue;
+    lock.unlock();
+
+    std::string problem;
+    const Outcome outcome = WriteSnapshot(*current, &problem);
+    if (outcome == Outcome::Saved) {
+      if (reported) {
+        Say(LogLevel::Info, fmt::format("Saving works again; progress saved (generation {}).",
+                                        current->generation));
+      }
+      reported = failing = false;
+      backoff = 0ms;
+    } else if (outcome == Outcome::Failed) {
+      if (!reported) {
+        Say(LogLevel::Warning,
+            fmt::format("Could not save progress ({}); it is kept in memory and saving will be "
+                        "retried.",
+                        problem));
+      }
+      reported = failing = true;
+      backoff = backoff == 0ms ? kFirstBackoff : std::min(backoff * 2, kMaxBackoff);
+      retryAt = Clock::now() + backoff;
+    }
+
+    lock.lock();
+    if (outcome == Outcome::Saved) {
+      durable.store(current->generation);
+      current.reset();
+      done.notify_all();
+    } else if (outcome == Outcome::Stop) {
+      saving.store(false);
+      pending.reset();
+      break;
+    }
+  }
+  exited = true;
+  lock.unlock();
+  done.notify_all();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Prefs::Prefs(Log& log) : log_(log) {}
+
+Prefs::~Prefs() {
+  if (!writer_) return;
+  if (thread_.joinable()) {
+    if (writer_->saving.load() && (dirty_ || writer_->durable.load() < latestGeneration_)) {
+      if (!Flush(kExitWait) && writer_->saving.load()) {
+        log_.Warning(fmt::format(
+            "Could not save the latest progress before exit; the save on disk is generation {}.",
+            writer_->durable.load()));
+      }
+    }
+    bool exited = false;
+    {
+      std::unique_lock lock(writer_->mutex);
+      writer_->stop = true;
+      writer_->wake.notify_all();
+      exited = writer_->done.wait_for(lock, kStopWait, [&] { return writer_->exited; });
+    }
+    if (exited) {
+      thread_.join();
+    } else {
+      // Stuck in a file operation. It owns what it touches (and the lock, until it returns).
+      thread_.detach();
+    }
+  }
+  writer_->DetachLog();
+}
+
+int32_t Prefs::GetInt(std::string_view key) const {
+  const auto it = std::lower_bound(entries_.begin(), entries_.end(), key, KeyLess);
+  return it != entries_.end() && it->first == key ? it->second : 0;
+}
+
+void Prefs::SetInt(std::string_view key, int32_t value) {
+  const auto it = std::lower_bound(entries_.begin(), entries_.end(), key, KeyLess);
+  if (it != entries_.end() && it->first == key) {
+    if (it->second == value) return;
+    it->second = value;
+    dirty_ = true;
+    return;
+  }
+  if (!IsValidPrefsKey(key)) {
+    log_.Error(
+        fmt::format("Preference key \"{}\" cannot be saved (it needs 1 to {} printable "
+                    "characters without spaces); ignored.",
+                    key, kPrefsMaxKeyLength));
+    return;
+  }
+  entries_.emplace(it, std::string(key), value);
+  dirty_ = true;
+}
+
+bool Prefs::Open(const std::filesystem::path& folder) {
+  return Open(folder, nullptr);
+}
+
+bool Prefs::Open(const std::filesystem::path& folder, std::shared_ptr<PrefsFileOps> ops) {
+  if (opened_) {
+    log_.Error("The save is already open; ignored a second Open.");
+    return false;
+  }
+  if (!ops) ops = MakePosixPrefsFileOps();
+  if (int err = ops->MakeDirs(folder, 0700)) {
+    log_.Error(fmt::format("Cannot use save folder {} ({}); progress is kept in memory only.",
+                           folder.string(), ErrText(err)));
+    return false;
+  }
+  auto w = std::make_shared<Writer>(log_, folder, std::move(ops));
+  const int lockErr = w->TakeLock();
+  const bool owner = lockErr == 0;
+  const bool otherCopy = lockErr == EWOULDBLOCK;
+
+  // Temp files are only ours to remove while we hold the lock: without it they may belong to
+  // a running copy that is about to rename them into place.
+  const std::array<SlotScan, 2> scan = w->ScanSlots();
+  if (owner) w->RemoveLeftoverTemps();
+  bool anyDamaged = false;
+  for (int slot = 0; slot < 2; ++slot) {
+    if (scan[slot].state != SlotState::Damaged) continue;
+    anyDamaged = true;
+    if (owner) {
+      w->MoveAside(slot, scan[slot].reason, true);
+    } else {
+      w->asidePending[slot] = true;
+      w->asideReason[slot] = scan[slot].reason;
+      log_.Warning(fmt::format(
+          "Save file {} is damaged ({}); left in place for now, {}.", kSlotNames[slot],
+          scan[slot].reason,
+          otherCopy ? "another copy of the game owns the save" : "the save cannot be locked"));
+    }
+  }
+
+  std::optional<int> newest;
+  for (int slot = 0; slot < 2; ++slot) {
+    if (scan[slot].state != SlotState::Sound) continue;
+    if (!newest || scan[slot].data.generation > scan[*newest].data.generation) newest = slot;
+  }
+  if (newest) {
+    const uint64_t generation = scan[*newest].data.generation;
+    if (anyDamaged) {
+      log_.Warning(fmt::format("Using generation {} from {}, the newest sound save file.",
+                               generation, kSlotNames[*newest]));
+    } else {
+      log_.Info(fmt::format("Loaded progress (generation {}) from {} in {}.", generation,
+                            kSlotNames[*newest], folder.string()));
+    }
+  } else if (anyDamaged) {
+    log_.Error(fmt::format("No sound save file is left in {}; starting with default values.",
+                           folder.string()));
+  } else {
+    log_.Info(
+        fmt::format("No save file in {} yet; starting with default values.", folder.string()));
+  }
+
+  // Values set before Open() are newer than anything on disk, so they win and get saved.
+  std::vector<PrefsEntry> merged = newest ? scan[*newest].data.entries : std::vector<PrefsEntry>{};
+  bool changed = false;
+  for (const auto& [key, value] : entries_) {
+    auto it = std::lower_bound(merged.begin(), merged.end(), key, KeyLess);
+    if (it != merged.end() && it->first == key) {
+      changed |= it->second != value;
+      it->second = value;
+    } else {
+      merged.emplace(it, key, value);
+      changed = true;
+    }
+  }
+  entries_ = std::move(merged);
+  dirty_ = changed;
+  latestGeneration_ = newest ? scan[*newest].data.generation : 0;
+  lastHanded_ = std::make_shared<const Snapshot>(
+      Snapshot{latestGeneration_, newest ? scan[*newest].data.entries : std::vector<PrefsEntry>{}});
+  w->loadedGeneration = latestGeneration_;
+  w->durable.store(latestGeneration_);
+  w->PickTarget(scan);
+  opened_ = true;
+  writer_ = w;
+
+  if (otherCopy) {
+    log_.Warning(fmt::format(
+        "Another running copy of the game is using the save in {}; this copy will not save "
+        "progress.",
+        folder.string()));
+    return true;
+  }
+  if (!owner) {
+    log_.Warning(fmt::format(
+        "Cannot lock the save in {} ({}); progress is kept in memory and saving will be retried.",
+        folder.string(), ErrText(lockErr)));
+  }
+  w->saving.store(true);
+  thread_ = std::thread([w, reported = !owner] { w->Run(reported); });
+  return true;
+}
+
+void Prefs::EndFrame() {
+  if (!dirty_ || !writer_) return;
+  dirty_ = false;
+  if (!writer_->saving.load(std::memory_order_relaxed)) return;
+  if (lastHanded_->entries == entries_) return;
+  std::shared_ptr<const Snapshot> snapshot =
+      std::make_shared<const Snapshot>(Snapshot{++latestGeneration_, entries_});
+  lastHanded_ = snapshot;
+  {
+    std::lock_guard lock(writer_->mutex);
+    std::swap(writer_->pending, snapshot);
+  }
+  writer_->wake.notify_one();
+  // `snapshot` now holds the one the writer never got to, if any; it is freed here, outside the
+  // lock.
+}
+
+bool Prefs::Flush(std::chrono::milliseconds maxWait) {
+  EndFrame();
+  if (!writer_ || !writer_->saving.load()) return false;
+  const uint64_t wanted = latestGeneration_;
+  if (writer_->durable.load() >= wanted) return true;
+  std::unique_lock lock(writer_->mutex);
+  // Skip the rest of a backoff: whoever flushes is about to quit or needs the save now.
+  writer_->retryNow = true;
+  writer_->wake.notify_all();
+  writer_->done.wait_for(lock, maxWait, [&] {
+    return writer_->durable.load() >= wanted || !writer_->saving.load() || writer_->exited;
+  });
+  return writer_->durable.load() >= wanted;
+}
+
+std::vector<std::pair<std::string, int32_t>> Prefs::Entries() const {
+  return entries_;
+}
+
+bool Prefs::saving() const {
+  return writer_ && writer_->saving.load();
+}
+
+uint64_t Prefs::durableGeneration() const {
+  return writer_ ? writer_->durable.load() : 0;
+}
+
+std::filesystem::path DefaultSaveFolder() {
+  // Relative values are to be ignored, as the XDG base directory rules say.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+    return fs::path(xdg) / "slapduel";
+  }
+  if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
+    return fs::path(home) / ".local" / "share" / "slapduel";
+  }
+  passwd pw{};
+  passwd* found = nullptr;
+  char buffer[4096];
+  if (::getpwuid_r(::getuid(), &pw, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] != '\0') {
+    return fs::path(found->pw_dir) / ".local" / "share" / "slapduel";
+  }
+  return fs::path("slapduel-save");
+}
+
+}  // namespace slap

@@ -13,8 +13,8 @@
 #include "duel/GameController.h"
 #include "duel/HealthBlock.h"
 #include "duel/Numbers.h"
-#include "duel/Sounds.h"
 #include "duel/PlayerManager.h"
+#include "duel/Sounds.h"
 
 namespace slap {
 
@@ -27,10 +27,13 @@ Routine EnemyController::Start() {
   enemyAnim = GetComponent<Animator>();
   myplayeranim = Player->GetComponent<Animator>();
   co_await Wait(1.5);
-  CheckEnemyTurn();
+  // A quick player can land the first slap before this; its landing has already handed the turn
+  // over, and a second hand-over would give the opponent two slaps in a row.
+  if (!handedOver_) CheckEnemyTurn();
 }
 
 void EnemyController::CheckEnemyTurn() {
+  handedOver_ = true;
   GameController& gc = engine().RequireObjectOfType<GameController>();
   if (!gc.myTurn) {
     enemyAnim->SetTrigger("GetSlap");

@@ -40,6 +40,7 @@ class EnemyController : public Behaviour {
 
   int32_t blinkCounter = 0;
   int32_t EnemyPower = 0;
+  bool handedOver_ = false;  // CheckEnemyTurn has run at least once
 };
 
 }  // namespace slap

@@ -156,7 +156,7 @@ void PlayerManager::CheckWin() {
 
 Routine PlayerManager::PlayWinParticle() {
   for (int i = 1; i <= 4; ++i) {
-    PlayWithFirstChild(engine(), "p" + std::to_string(i));
+    PlayWithFirstChild(engine(), fmt::format("p{}", i));
     co_await Wait(0.1);
   }
   PlayWithFirstChild(engine(), "p5");

@@ -41,8 +41,7 @@ void HairFor(Engine& e, SceneObject& head, const FighterLook& look) {
       break;
     case FighterLook::Hair::Cap:
       Mesh(e, head, "CapMesh", P::Sphere, Vec3(0, 0.2f, 0), Vec3(0.28f, 0.15f, 0.28f), look.hair);
-      Mesh(e, head, "VisorMesh", P::Box, Vec3(0, 0.2f, 0.15f), Vec3(0.2f, 0.02f, 0.12f),
-           look.hair);
+      Mesh(e, head, "VisorMesh", P::Box, Vec3(0, 0.2f, 0.15f), Vec3(0.2f, 0.02f, 0.12f), look.hair);
       break;
     case FighterLook::Hair::Mohawk:
       Mesh(e, head, "MohawkMesh", P::Box, Vec3(0, 0.26f, -0.02f), Vec3(0.05f, 0.12f, 0.24f),
@@ -97,8 +96,7 @@ SceneObject& BuildFighterRig(Engine& engine, std::string name, SceneObject* pare
   SceneObject& spine = Bone_(engine, "Spine", hips, rig::Spine);
   Mesh(engine, spine, "Mesh", P::Box, Vec3(0, 0.27f, 0), Vec3(0.42f * t, 0.54f, 0.24f * t),
        look.shirt);
-  Mesh(engine, spine, "NeckMesh", P::Capsule, Vec3(0, 0.58f, 0), Vec3(0.1f, 0.1f, 0.1f),
-       look.skin);
+  Mesh(engine, spine, "NeckMesh", P::Capsule, Vec3(0, 0.58f, 0), Vec3(0.1f, 0.1f, 0.1f), look.skin);
 
   SceneObject& head = Bone_(engine, "Head", spine, rig::Head);
   Mesh(engine, head, "Mesh", P::Sphere, Vec3(0, 0.14f, 0), Vec3(0.26f, 0.29f, 0.26f), look.skin);

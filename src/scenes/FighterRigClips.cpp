@@ -4,7 +4,8 @@
 // Triggers come in two kinds. Hits, deaths, slaps and resets interrupt whatever plays. The
 // "polite" ones (Sad, Victory, GetSlap, SlapReady) wait for a one-shot clip to finish, so that
 // the pairs the duel fires together ("Sad" then "GetSlap" after a slap, "Reaction" then
-// "SlapReady" after being hit) play one after the other in firing order.
+// "SlapReady" after being hit) play one after the other in firing order, and a slap's follow-
+// through is never cut short by what its landing set off.
 #include <array>
 #include <string>
 #include <vector>
@@ -74,12 +75,12 @@ std::vector<Key> Forehand(float windup, float contact, float length, float spin)
   back.Set(Spine, Vec3(4, 30 + spin, 0)).Set(Head, Vec3(-5, -25 - spin * 0.5f, 0));
   back.Move(Vec3(0, -0.06f, -0.06f));
   Pose hit = Rest();
-  hit.Set(ArmR, Vec3(0, -72, 105)).Set(ForearmR, Vec3(-8, 0, 0)).Set(HandR, Vec3(0, -15, 0));
-  hit.Set(Spine, Vec3(20, -18, 0)).Set(Head, Vec3(-6, 10, 0));
-  hit.Set(ArmL, Vec3(10, 0, -25)).Set(LegL, Vec3(-22, 0, 0)).Set(LegR, Vec3(14, 0, 0));
-  hit.Move(Vec3(0, -0.05f, 0.3f));
+  hit.Set(ArmR, Vec3(0, -72, 128)).Set(ForearmR, Vec3(-8, 0, 0)).Set(HandR, Vec3(0, -15, 0));
+  hit.Set(Spine, Vec3(14, -18, 0)).Set(Head, Vec3(-6, 10, 0));
+  hit.Set(ArmL, Vec3(10, 0, -25)).Set(LegL, Vec3(-24, 0, 0)).Set(LegR, Vec3(16, 0, 0));
+  hit.Move(Vec3(0, -0.05f, 0.34f));
   Pose through = hit;
-  through.Set(ArmR, Vec3(0, -120, 98)).Set(Spine, Vec3(16, -40, 0)).Move(Vec3(0, -0.05f, 0.32f));
+  through.Set(ArmR, Vec3(0, -120, 122)).Set(Spine, Vec3(12, -40, 0)).Move(Vec3(0, -0.05f, 0.36f));
   return {{0, start},
           {windup, back},
           {contact, hit},
@@ -94,11 +95,11 @@ std::vector<Key> Backhand(float contact, float length) {
   across.Set(ArmR, Vec3(0, -150, 95)).Set(ForearmR, Vec3(-40, 0, 0));
   across.Set(Spine, Vec3(6, -35, 0)).Move(Vec3(0, -0.05f, -0.04f));
   Pose hit = Rest();
-  hit.Set(ArmR, Vec3(0, -80, 104)).Set(HandR, Vec3(0, 20, 0)).Set(Spine, Vec3(20, -10, 0));
-  hit.Set(LegL, Vec3(-20, 0, 0)).Set(LegR, Vec3(12, 0, 0)).Move(Vec3(0, -0.05f, 0.3f));
+  hit.Set(ArmR, Vec3(0, -84, 128)).Set(HandR, Vec3(0, 20, 0)).Set(Spine, Vec3(14, -10, 0));
+  hit.Set(LegL, Vec3(-26, 0, 0)).Set(LegR, Vec3(18, 0, 0)).Move(Vec3(0, -0.05f, 0.4f));
   Pose out = hit;
-  out.Set(ArmR, Vec3(0, -20, 100)).Set(Spine, Vec3(14, 25, 0)).Move(Vec3(0, -0.05f, 0.28f));
-  return {{0, Cocked()},     {0.45f, across},          {contact, hit},
+  out.Set(ArmR, Vec3(0, -20, 122)).Set(Spine, Vec3(12, 25, 0)).Move(Vec3(0, -0.05f, 0.33f));
+  return {{0, Cocked()},          {0.45f, across},           {contact, hit},
           {contact + 0.17f, out}, {length - 0.2f, Cocked()}, {length, Rest()}};
 }
 
@@ -108,12 +109,16 @@ std::vector<Key> Overhead(float contact, float length) {
   up.Set(ArmR, Vec3(-170, 0, 15)).Set(ForearmR, Vec3(-20, 0, 0));
   up.Set(Spine, Vec3(-8, 12, 0)).Set(Head, Vec3(-10, 0, 0)).Move(Vec3(0, 0.02f, -0.05f));
   Pose hit = Rest();
-  hit.Set(ArmR, Vec3(-102, -12, 22)).Set(Spine, Vec3(22, -6, 0)).Set(Head, Vec3(-4, 0, 0));
-  hit.Set(LegL, Vec3(-20, 0, 0)).Set(LegR, Vec3(12, 0, 0)).Move(Vec3(0, -0.06f, 0.3f));
+  hit.Set(ArmR, Vec3(-128, -20, 5)).Set(Spine, Vec3(16, -6, 0)).Set(Head, Vec3(-4, 0, 0));
+  hit.Set(LegL, Vec3(-24, 0, 0)).Set(LegR, Vec3(16, 0, 0)).Move(Vec3(0, -0.06f, 0.34f));
   Pose down = hit;
-  down.Set(ArmR, Vec3(-45, -25, 25)).Move(Vec3(0, -0.07f, 0.3f));
-  return {{0, Cocked()},       {0.42f, up},                {contact, hit},
-          {contact + 0.15f, down}, {length - 0.2f, Cocked()}, {length, Rest()}};
+  down.Set(ArmR, Vec3(-60, -25, 10)).Move(Vec3(0, -0.07f, 0.34f));
+  return {{0, Cocked()},
+          {0.42f, up},
+          {contact, hit},
+          {contact + 0.15f, down},
+          {length - 0.2f, Cocked()},
+          {length, Rest()}};
 }
 
 std::vector<Key> Mirrored(std::vector<Key> keys) {
@@ -175,12 +180,9 @@ std::shared_ptr<const AnimationClip> Reaction(int n) {
   sway.Set(Head, Vec3(4, 20 * side * k, 8 * side)).Add(Spine, Vec3(4, -6 * side, 0));
   Pose shake = Rest();
   shake.Set(Head, Vec3(8, -10 * side, 0)).Set(Spine, Vec3(6, 0, 0));
-  return MakeClip("Reaction" + std::to_string(n), length, false,
-                  {{0, Brace()},
-                   {0.08f, hit},
-                   {0.35f, sway},
-                   {length - 0.3f, shake},
-                   {length, Rest()}});
+  return MakeClip(
+      "Reaction" + std::to_string(n), length, false,
+      {{0, Brace()}, {0.08f, hit}, {0.35f, sway}, {length - 0.3f, shake}, {length, Rest()}});
 }
 
 std::shared_ptr<const AnimationClip> Sad() {
@@ -191,9 +193,9 @@ std::shared_ptr<const AnimationClip> Sad() {
   left.Add(Head, Vec3(0, 16, 0));
   Pose right = down;
   right.Add(Head, Vec3(0, -16, 0));
-  return MakeClip("Sad", 1.6f, false,
-                  {{0, Rest()}, {0.3f, down}, {0.55f, left}, {0.85f, right}, {1.15f, left},
-                   {1.6f, down}});
+  return MakeClip(
+      "Sad", 1.6f, false,
+      {{0, Rest()}, {0.3f, down}, {0.55f, left}, {0.85f, right}, {1.15f, left}, {1.6f, down}});
 }
 
 std::shared_ptr<const AnimationClip> Victory(int n) {
@@ -203,15 +205,15 @@ std::shared_ptr<const AnimationClip> Victory(int n) {
     up.Set(ArmL, Vec3(0, 0, -160)).Set(ArmR, Vec3(0, 0, 160)).Set(Head, Vec3(-15, 0, 0));
     Pose jump = up;
     jump.Move(Vec3(0, 0.12f, 0));
-    keys = {{0, Rest()}, {0.3f, up}, {0.55f, jump}, {0.8f, up}, {1.05f, jump}, {1.3f, up},
-            {2.0f, up}};
+    keys = {{0, Rest()},   {0.3f, up}, {0.55f, jump}, {0.8f, up},
+            {1.05f, jump}, {1.3f, up}, {2.0f, up}};
   } else if (n == 2) {  // fist pumps
     Pose top = Rest();
     top.Set(ArmR, Vec3(-165, 0, 12)).Set(ForearmR, Vec3(-30, 0, 0)).Set(Head, Vec3(-10, 0, 0));
     Pose pull = top;
     pull.Set(ArmR, Vec3(-120, 0, 30)).Set(ForearmR, Vec3(-110, 0, 0)).Set(Spine, Vec3(8, 0, 0));
-    keys = {{0, Rest()}, {0.3f, top}, {0.55f, pull}, {0.8f, top}, {1.05f, pull}, {1.3f, top},
-            {2.0f, top}};
+    keys = {{0, Rest()},   {0.3f, top}, {0.55f, pull}, {0.8f, top},
+            {1.05f, pull}, {1.3f, top}, {2.0f, top}};
   } else {  // a little dance
     Pose l = Rest();
     l.Set(ArmL, Vec3(0, 0, -95)).Set(ArmR, Vec3(0, 0, 95)).Set(Spine, Vec3(0, 0, 10));
@@ -240,7 +242,11 @@ std::shared_ptr<const AnimationClip> Die() {
   Pose still = flat;
   still.Set(Hips, Vec3(-90, 0, 0));
   return MakeClip("Die", 1.4f, false,
-                  {{0, Rest()}, {0.2f, stagger}, {0.55f, falling}, {0.8f, flat}, {1.0f, bounce},
+                  {{0, Rest()},
+                   {0.2f, stagger},
+                   {0.55f, falling},
+                   {0.8f, flat},
+                   {1.0f, bounce},
                    {1.4f, still}});
 }
 
@@ -263,8 +269,8 @@ std::shared_ptr<const AnimatorController> Build() {
   auto now = [&](std::string trigger, std::string to, std::string from = {}) {
     layer.transitions.push_back({std::move(from), std::move(to), std::move(trigger), false});
   };
-  auto afterClip = [&](std::string trigger, std::string to) {
-    layer.transitions.push_back({"", std::move(to), std::move(trigger), true});
+  auto afterClip = [&](std::string trigger, std::string to, std::string from) {
+    layer.transitions.push_back({std::move(from), std::move(to), std::move(trigger), true});
   };
 
   state(Idle(), "");
@@ -290,10 +296,15 @@ std::shared_ptr<const AnimatorController> Build() {
   for (int n = 1; n <= kVictories; ++n) {
     polite.emplace_back("Victory" + std::to_string(n), "Victory" + std::to_string(n));
   }
-  // From a looping pose a polite trigger goes at once; from anything else once its clip ends.
+  // From a looping pose a polite trigger goes at once; from a one-shot clip once it ends. Die and
+  // the victories hold their last pose: a trigger still pending from before the end of the duel
+  // must not get the fallen fighter back up.
+  std::vector<std::string> oneShots = {"Sad", "RewardedSlap"};
+  for (int n = 1; n <= 6; ++n) oneShots.push_back("Slap" + std::to_string(n));
+  for (int n = 1; n <= kReactions; ++n) oneShots.push_back("Reaction" + std::to_string(n));
   for (const auto& [trigger, to] : polite) {
     for (const char* loop : {"Idle", "SlapReady", "GetSlap"}) now(trigger, to, loop);
-    afterClip(trigger, to);
+    for (const std::string& from : oneShots) afterClip(trigger, to, from);
   }
 
   auto controller = std::make_shared<AnimatorController>();

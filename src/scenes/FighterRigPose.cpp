@@ -20,9 +20,9 @@ const std::array<const char*, kBones> kBonePaths = {
 
 // Hips at 0.92 m, shoulders at 1.5 m, neck at 1.6 m: a fighter is about 1.8 m tall.
 const std::array<Vec3, kBones> kBoneOffsets = {
-    Vec3(0, 0.92f, 0),     Vec3(0, 0.08f, 0),   Vec3(0, 0.6f, 0),  Vec3(-0.27f, 0.5f, 0),
-    Vec3(0, -0.3f, 0),     Vec3(0, -0.29f, 0),  Vec3(0.27f, 0.5f, 0), Vec3(0, -0.3f, 0),
-    Vec3(0, -0.29f, 0),    Vec3(-0.1f, -0.04f, 0), Vec3(0.1f, -0.04f, 0),
+    Vec3(0, 0.92f, 0),  Vec3(0, 0.08f, 0),      Vec3(0, 0.6f, 0),      Vec3(-0.27f, 0.5f, 0),
+    Vec3(0, -0.3f, 0),  Vec3(0, -0.29f, 0),     Vec3(0.27f, 0.5f, 0),  Vec3(0, -0.3f, 0),
+    Vec3(0, -0.29f, 0), Vec3(-0.1f, -0.04f, 0), Vec3(0.1f, -0.04f, 0),
 };
 
 Pose Rest() {
@@ -33,8 +33,8 @@ Pose Rest() {
 }
 
 Pose Mirror(const Pose& p) {
-  static constexpr std::array<Bone, kBones> kSwap = {Hips,  Spine,    Head,  ArmR, ForearmR, HandR,
-                                                     ArmL,  ForearmL, HandL, LegR, LegL};
+  static constexpr std::array<Bone, kBones> kSwap = {Hips, Spine,    Head,  ArmR, ForearmR, HandR,
+                                                     ArmL, ForearmL, HandL, LegR, LegL};
   Pose m;
   m.hips = Vec3(-p.hips.x, p.hips.y, p.hips.z);
   for (int b = 0; b < kBones; ++b) {

@@ -27,10 +27,9 @@ struct Fighters {
 Fighters BuildFighters(Engine& engine);
 
 struct Hud {
-  SceneObject *winReward, *loseReward, *panelWin, *panelLose, *setting, *btnTabToPlay,
-      *btnShieldAd, *panelBooster, *textHealthBoosterCounter, *textSlapBoosterCounter, *textCoin,
-      *playerHealth, *enemyHealth, *powerSlider, *textHandle, *levelText, *btnSetting,
-      *btnSettingClose;
+  SceneObject *winReward, *loseReward, *panelWin, *panelLose, *setting, *btnTabToPlay, *btnShieldAd,
+      *panelBooster, *textHealthBoosterCounter, *textSlapBoosterCounter, *textCoin, *playerHealth,
+      *enemyHealth, *powerSlider, *textHandle, *levelText, *btnSetting, *btnSettingClose;
 };
 Hud BuildHud(Engine& engine);
 

@@ -35,8 +35,8 @@ UiText& Text(SceneObject& o, std::string text, float fontSize, Color color, UiTe
   return t;
 }
 
-SceneObject& Button(Engine& e, std::string name, SceneObject* parent, const Place& at,
-                    Color color, std::string label, float fontSize) {
+SceneObject& Button(Engine& e, std::string name, SceneObject* parent, const Place& at, Color color,
+                    std::string label, float fontSize) {
   SceneObject& b = Rect(e, name, parent, at);
   Image(b, color, "round");
   b.AddComponent<UiButton>();

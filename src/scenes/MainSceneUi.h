@@ -33,8 +33,8 @@ UiImage& Image(SceneObject& o, Color color, std::string sprite = "");
 UiText& Text(SceneObject& o, std::string text, float fontSize, Color color,
              UiText::Align align = UiText::Align::Center, bool bold = false);
 // A rect with an image, a button and a centred label child called `name` + "Label".
-SceneObject& Button(Engine& e, std::string name, SceneObject* parent, const Place& at,
-                    Color color, std::string label, float fontSize);
+SceneObject& Button(Engine& e, std::string name, SceneObject* parent, const Place& at, Color color,
+                    std::string label, float fontSize);
 
 // Clicking calls the operation `op` on `target` by name when the click happens, so the button
 // holds nothing but the name.

@@ -1,5 +1,7 @@
 // The 3D side of the match scene: the ring the duel takes place in, its lights and camera, the
 // effects and sounds the duel plays by name, and the fighters.
+#include <fmt/format.h>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -94,8 +96,8 @@ void BuildWorld(Engine& e) {
     Prop(e, "Bench" + std::to_string(i + 1), &props, P::Box, Vec3(kMidX, 0.25f + 0.35f * i, z),
          Vec3(12, 0.5f + 0.7f * i, 1), Color{0.42f, 0.28f, 0.18f, 1});
   }
-  Prop(e, "Crate1", &props, P::Box, Vec3(-4.5f, 0.4f, 2.5f), Vec3(0.8f), Color{0.6f, 0.45f, 0.25f, 1},
-       Vec3(0, 20, 0));
+  Prop(e, "Crate1", &props, P::Box, Vec3(-4.5f, 0.4f, 2.5f), Vec3(0.8f),
+       Color{0.6f, 0.45f, 0.25f, 1}, Vec3(0, 20, 0));
   Prop(e, "Crate2", &props, P::Box, Vec3(-4.3f, 1.1f, 2.6f), Vec3(0.6f),
        Color{0.55f, 0.4f, 0.22f, 1}, Vec3(0, -10, 0));
   Prop(e, "Crate3", &props, P::Box, Vec3(6.2f, 0.4f, 3), Vec3(0.8f), Color{0.6f, 0.45f, 0.25f, 1},
@@ -149,7 +151,7 @@ void BuildEffects(Engine& e) {
                             {0.5f, 1, 0.4f, 1},
                             {0.9f, 0.4f, 1, 1}};
   for (int i = 1; i <= 5; ++i) {
-    SceneObject& fx = e.CreateObject("p" + std::to_string(i), &holder);
+    SceneObject& fx = e.CreateObject(fmt::format("p{}", i), &holder);
     fx.transform().SetLocalPosition(Vec3(-1.2f + 0.9f * static_cast<float>(i - 1), 3.1f, 0.8f));
     Effect(fx, S::Confetti, confetti[i - 1], 2.5f, 60);
     Effect(e.CreateObject("Burst", &fx), S::Glow, confetti[i - 1], 0.4f, 1);

@@ -13,6 +13,17 @@ thread_local Engine* tCurrent = nullptr;
 // Scaled-time comparisons forgive float round-off of the 1/60 s frames.
 constexpr double kTimeEpsilon = 1e-7;
 constexpr int kMaxPhysicsStepsPerFrame = 8;
+
+// Guard for one hook of one behaviour. The "Type.Hook" text is only put together when the hook
+// stops: switching objects on and off is frequent and should not cost a demangle and a string.
+template <class F>
+void GuardHook(Engine& engine, Behaviour& b, const char* hook, F&& f) {
+  try {
+    f();
+  } catch (const MissingObjectFault& fault) {
+    engine.ReportFault(b.typeName() + "." + hook, fault.what);
+  }
+}
 }  // namespace
 
 const std::vector<Component*> Engine::kNoComponents;
@@ -80,6 +91,11 @@ void Engine::Destroy(SceneObject& object) {
     SceneObject* o = stack.back();
     stack.pop_back();
     o->destroyPending_ = true;
+    // The object stays readable until the end of the frame, but its routines end now: a wait that
+    // runs out later in this frame must not run code for an object that is going.
+    for (auto& c : o->components_) {
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) StopRoutines(*b);
+    }
     for (Transform* c : o->transform_.children_) stack.push_back(&c->object());
   }
   destroyQueue_.push_back(&object);
@@ -121,9 +137,9 @@ void Engine::RegisterComponent(Component& c, std::type_index type, uint16_t hook
   // Added at run time to an active object: it is created at once, like the rest of the object.
   if (!building_ && c.object().activeInHierarchy_) {
     b->created_ = true;
-    Guard(b->typeName() + ".OnCreate", [&] { b->OnCreate(); });
+    GuardHook(*this, *b, "OnCreate", [&] { b->OnCreate(); });
     if (b->enabled_ && !b->dead_ && c.object().activeInHierarchy_) {
-      Guard(b->typeName() + ".OnEnable", [&] { b->OnEnable(); });
+      GuardHook(*this, *b, "OnEnable", [&] { b->OnEnable(); });
       if (!b->started_ && !b->startQueued_) {
         b->startQueued_ = true;
         startQueue_.push_back(b);
@@ -138,12 +154,12 @@ void Engine::RunCreation(SceneObject& obj) {
     auto* b = dynamic_cast<Behaviour*>(obj.components_[i].get());
     if (!b || b->created_) continue;
     b->created_ = true;
-    Guard(b->typeName() + ".OnCreate", [&] { b->OnCreate(); });
+    GuardHook(*this, *b, "OnCreate", [&] { b->OnCreate(); });
   }
   for (size_t i = 0; i < obj.components_.size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(obj.components_[i].get());
     if (!b || !b->enabled_ || !obj.activeInHierarchy_) continue;
-    Guard(b->typeName() + ".OnEnable", [&] { b->OnEnable(); });
+    GuardHook(*this, *b, "OnEnable", [&] { b->OnEnable(); });
     if (!b->started_ && !b->startQueued_) {
       b->startQueued_ = true;
       startQueue_.push_back(b);
@@ -161,20 +177,20 @@ void Engine::DeactivateSubtree(SceneObject& obj) {
     auto* b = dynamic_cast<Behaviour*>(obj.components_[i].get());
     if (!b || !b->created_) continue;
     StopRoutines(*b);
-    if (b->enabled_) Guard(b->typeName() + ".OnDisable", [&] { b->OnDisable(); });
+    if (b->enabled_) GuardHook(*this, *b, "OnDisable", [&] { b->OnDisable(); });
   }
 }
 
 void Engine::BehaviourEnabledChanged(Behaviour& b) {
   if (!b.created_ || !b.object().activeInHierarchy_ || b.dead_) return;
   if (b.enabled_) {
-    Guard(b.typeName() + ".OnEnable", [&] { b.OnEnable(); });
+    GuardHook(*this, b, "OnEnable", [&] { b.OnEnable(); });
     if (!b.started_ && !b.startQueued_) {
       b.startQueued_ = true;
       startQueue_.push_back(&b);
     }
   } else {
-    Guard(b.typeName() + ".OnDisable", [&] { b.OnDisable(); });
+    GuardHook(*this, b, "OnDisable", [&] { b.OnDisable(); });
   }
 }
 
@@ -230,11 +246,20 @@ void Engine::LoadSceneNow(std::string_view name) {
     log_.Error("Scene \"" + std::string(name) + "\" is not registered");
     return;
   }
+  if (inPass_) {
+    log_.Warning("Scene \"" + std::string(name) +
+                 "\" asked to load at once during a frame; it replaces the scene at the end of "
+                 "the frame");
+    pendingNow_ = index;
+    return;
+  }
   Scope scope(*this);
   ApplySceneLoad(index);
 }
 
 void Engine::ApplySceneLoad(int index) {
+  const bool wasInPass = inPass_;
+  inPass_ = true;
   std::vector<SceneObject*> doomed;
   for (auto& o : objects_) {
     if (!o->root().kept_ && !o->dying_) {
@@ -257,30 +282,42 @@ void Engine::ApplySceneLoad(int index) {
   std::vector<SceneObject*> built;
   built.swap(builtObjects_);
   for (SceneObject* o : built) {
-    if (o->activeInHierarchy_ && !o->destroyPending_) {
+    // Skip objects that an earlier creation step already switched on (and so created and enabled).
+    if (o->activeInHierarchy_ && !o->destroyPending_ && !o->everActivated_) {
       o->everActivated_ = true;
       RunCreation(*o);
     }
   }
+  inPass_ = wasInPass;
 }
 
 // --- destruction -----------------------------------------------------------------------------
 
 void Engine::DestroyNow(std::vector<SceneObject*>& doomed) {
-  for (SceneObject* o : doomed) o->dying_ = true;
+  for (SceneObject* o : doomed) {
+    o->dying_ = true;
+    o->destroyPending_ = true;  // a Destroy from the hooks below leaves these alone
+  }
+  // A Destroy asked for earlier may name an object that goes now (the scene is replaced before the
+  // frame's flush); the queue must not keep a pointer to it.
+  if (!destroyQueue_.empty()) {
+    destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
+                                       [](SceneObject* o) { return o->dying_; }),
+                        destroyQueue_.end());
+  }
   for (SceneObject* o : doomed) {
     if (!o->activeInHierarchy_) continue;
     for (auto& c : o->components_) {
       auto* b = dynamic_cast<Behaviour*>(c.get());
       if (b && b->created_ && b->enabled_) {
-        Guard(b->typeName() + ".OnDisable", [&] { b->OnDisable(); });
+        GuardHook(*this, *b, "OnDisable", [&] { b->OnDisable(); });
       }
     }
   }
   for (SceneObject* o : doomed) {
     for (auto& c : o->components_) {
       auto* b = dynamic_cast<Behaviour*>(c.get());
-      if (b && b->created_) Guard(b->typeName() + ".OnDestroy", [&] { b->OnDestroy(); });
+      if (b && b->created_) GuardHook(*this, *b, "OnDestroy", [&] { b->OnDestroy(); });
     }
   }
   for (SceneObject* o : doomed) {
@@ -436,7 +473,7 @@ void Engine::RunStarts() {
       b->startQueued_ = false;
       if (b->started_ || b->dead_ || !b->isActiveAndEnabled()) continue;
       b->started_ = true;
-      Guard(b->typeName() + ".OnStart", [&] { b->OnStart(); });
+      GuardHook(*this, *b, "OnStart", [&] { b->OnStart(); });
     }
   }
 }
@@ -506,6 +543,7 @@ void Engine::NotifyScreenRectChanged() {
 // The caller draws after Step returns.
 void Engine::Step(double unscaledDelta) {
   Scope scope(*this);
+  inPass_ = true;
   loopThread_ = std::this_thread::get_id();
   ++time_.frameCount;
   time_.unscaledDeltaTime = static_cast<float>(unscaledDelta);
@@ -537,6 +575,7 @@ void Engine::Step(double unscaledDelta) {
   Tick(interfaceList_, "OnInterfacePass", &Behaviour::OnInterfacePass);
 
   FlushDestroys();
+  // A load asked for by a creation step of the new scene waits for the end of the next frame.
   if (pendingNow_ >= 0) {
     const int index = pendingNow_;
     pendingNow_ = -1;
@@ -544,6 +583,7 @@ void Engine::Step(double unscaledDelta) {
   }
   RunSystems(Phase::FrameEnd);
   prefs_->EndFrame();
+  inPass_ = false;
 }
 
 }  // namespace slap

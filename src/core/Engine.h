@@ -85,7 +85,8 @@ class Engine {
   void LoadSceneAsync(std::string_view name);
   // Replaced at the end of this frame.
   void LoadScene(int buildIndex);
-  // Replaced now (start-up and tests).
+  // Replaced now (start-up and tests). Asked from inside a frame or a scene load, it waits for
+  // the end of that frame like LoadScene: replacing the scene under a running pass is not safe.
   void LoadSceneNow(std::string_view name);
   const std::string& sceneName() const { return sceneName_; }
   int sceneBuildIndex() const { return sceneIndex_; }
@@ -117,6 +118,10 @@ class Engine {
   // A subsystem, created on first use and run at the phases it asks for (S::kPhases).
   template <class S>
   S& System();
+  // One T per engine, made on first use: class-level state that game code would otherwise keep
+  // in a static (a singleton's instance), which must not leak between engines.
+  template <class T>
+  T& ClassState();
 
   // Internals used by SceneObject, Behaviour and Routine.
   void RegisterComponent(Component& c, std::type_index type, uint16_t hooks);
@@ -160,6 +165,8 @@ class Engine {
   std::unique_ptr<Prefs> prefs_;
   InputBackend* inputBackend_ = nullptr;
   std::thread::id loopThread_;
+  // Before the objects, so that it outlives anything their destructors might still touch.
+  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> classStates_;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::unordered_map<std::type_index, std::vector<Component*>> byType_;
@@ -179,6 +186,7 @@ class Engine {
   uint64_t pendingAsyncFrame_ = 0;
   int pendingNow_ = -1;
   bool building_ = false;
+  bool inPass_ = false;  // stepping a frame or replacing the scene
   std::vector<SceneObject*> builtObjects_;
 
   std::mutex dispatchMutex_;
@@ -235,6 +243,18 @@ S& Engine::System() {
   auto owned = std::make_unique<S>(*this);
   S& ref = *owned;
   systems_.push_back({type, std::move(owned), static_cast<uint8_t>(S::kPhases)});
+  return ref;
+}
+
+template <class T>
+T& Engine::ClassState() {
+  const std::type_index type(typeid(T));
+  for (auto& [t, state] : classStates_) {
+    if (t == type) return *static_cast<T*>(state.get());
+  }
+  auto owned = std::make_shared<T>();
+  T& ref = *owned;
+  classStates_.emplace_back(type, std::move(owned));
   return ref;
 }
 

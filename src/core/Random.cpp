@@ -44,8 +44,12 @@ int Random::Range(int minInclusive, int maxExclusive) {
 }
 
 float Random::Range(float min, float max) {
+  return RealFromBits(Next(), min, max);
+}
+
+float Random::RealFromBits(uint64_t bits, float min, float max) {
   // 24 random bits over 2^24 - 1 steps: both 0 and 1 are reachable.
-  const double u = static_cast<double>(Next() >> 40) / static_cast<double>((1u << 24) - 1);
+  const double u = static_cast<double>(bits >> 40) / static_cast<double>((1u << 24) - 1);
   return static_cast<float>(min + (static_cast<double>(max) - min) * u);
 }
 

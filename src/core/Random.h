@@ -15,6 +15,9 @@ class Random {
   int Range(int minInclusive, int maxExclusive);
   // Real number in [min, max], both ends possible.
   float Range(float min, float max);
+  // How a raw draw becomes a real number in [min, max]: its top 24 bits, all clear = min, all
+  // set = max.
+  static float RealFromBits(uint64_t bits, float min, float max);
   float Value() { return Range(0.0f, 1.0f); }
   Vec3 InsideUnitSphere();
   uint64_t Next();

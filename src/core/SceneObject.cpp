@@ -1,5 +1,7 @@
 #include "core/SceneObject.h"
 
+#include <algorithm>
+
 #include "core/Engine.h"
 
 namespace slap {
@@ -31,9 +33,21 @@ void SceneObject::RefreshActive() {
       engine_.DeactivateSubtree(*this);
     }
   }
-  // Copy: a hook above may reparent children while we walk them.
-  const std::vector<Transform*> children = transform_.children();
-  for (Transform* child : children) child->object().RefreshActive();
+  // Walk a snapshot: a hook below may reparent children while we walk them. Panels have few
+  // children, so the snapshot lives on the stack and switching one on or off allocates nothing.
+  const std::vector<Transform*>& children = transform_.children();
+  constexpr size_t kInline = 16;
+  Transform* inlineSnapshot[kInline];
+  std::vector<Transform*> heapSnapshot;
+  Transform** snapshot = inlineSnapshot;
+  const size_t count = children.size();
+  if (count <= kInline) {
+    std::copy(children.begin(), children.end(), inlineSnapshot);
+  } else {
+    heapSnapshot.assign(children.begin(), children.end());
+    snapshot = heapSnapshot.data();
+  }
+  for (size_t i = 0; i < count; ++i) snapshot[i]->object().RefreshActive();
 }
 
 void SceneObject::AddComponentInternal(std::unique_ptr<Component> c, std::type_index type,

@@ -75,6 +75,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
   const Vec3 worldPos = position();
   const Quat worldRot = rotation();
+  const Vec3 worldScale = lossyScale();
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -84,6 +85,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
+    // Keep the size on screen too: a child moved under a scaled parent must not grow or shrink.
+    const Vec3 parentScale = parent_ ? parent_->lossyScale() : Vec3(1);
+    for (int i = 0; i < 3; ++i) {
+      if (parentScale[i] != 0) localScale_[i] = worldScale[i] / parentScale[i];
+    }
   }
   owner_.OnParentChanged();
 }

@@ -51,7 +51,8 @@ class Transform {
   Vec3 TransformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
 
   Transform* parent() const { return parent_; }
-  // Reparents; keeps the local values unless worldPositionStays.
+  // Reparents; keeps the local values unless worldPositionStays, which keeps the world position,
+  // rotation and scale instead.
   void SetParent(Transform* parent, bool worldPositionStays = false);
   int childCount() const { return static_cast<int>(children_.size()); }
   // Child by index; raises the missing-object fault when there is no such child.

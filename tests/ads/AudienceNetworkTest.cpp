@@ -128,6 +128,7 @@ TEST_F(AudienceTest, BannerCyclesTopBottomPointTop) {
   An().currentAdViewPosition = 5;
   An().ChangePosition();
   EXPECT_EQ(An().currentAdViewPosition, 5);
+  EXPECT_EQ(banner->showCalls(), shows);
 }
 
 TEST_F(AudienceTest, TurningTheScreenPlacesTheBannerAgainOncePerTurn) {

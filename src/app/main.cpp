@@ -1,46 +1,18 @@
-// slapduel: command line, headless runs and (later) the window.
-#include <CLI/CLI.hpp>
+// slapduel: the command line picks a run or an edit of the save.
 #include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <string>
 
-#include "core/Engine.h"
-#include "core/Prefs.h"
-#include "scenes/Scenes.h"
-
-namespace {
-
-constexpr double kHeadlessDelta = 1.0 / 60.0;
-
-}  // namespace
+#include "app/CommandLine.h"
+#include "app/HeadlessRun.h"
+#include "app/PrefsTool.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"slapduel - a turn-based slap duel"};
-  app.set_version_flag("--version", std::string("slapduel ") + SLAPDUEL_VERSION);
-  bool headless = false;
-  long frames = 600;
-  uint64_t seed = 1;
-  std::string saveDir;
-  app.add_flag("--headless", headless, "Run without a window, as fast as possible");
-  app.add_option("--frames", frames, "Number of frames to run (headless)")
-      ->check(CLI::PositiveNumber);
-  app.add_option("--seed", seed, "Seed of the random source");
-  app.add_option("--save-dir", saveDir, "Folder of the save file");
-  CLI11_PARSE(app, argc, argv);
-
-  slap::Engine engine(slap::EngineOptions{seed});
-  engine.log().AddSink(std::make_shared<slap::StreamSink>(stdout));
-  const std::filesystem::path folder =
-      saveDir.empty() ? slap::DefaultSaveFolder() : std::filesystem::path(saveDir);
-  engine.prefs().Open(folder);
-
-  slap::RegisterScenes(engine);
-  if (!headless) {
+  slap::app::CommandLine cl;
+  if (const int code = slap::app::ParseCommandLine(argc, argv, cl); code >= 0) return code;
+  if (cl.prefs) return slap::app::RunPrefsTool(*cl.prefs);
+  if (!cl.run.headless) {
+    // Window mode starts here once the front end exists: open the window and run the frame loop
+    // in it with the same options.
     std::puts("slapduel: the window is not built yet; running headless.");
   }
-  engine.LoadSceneNow(engine.SceneName(0));
-  for (long i = 0; i < frames; ++i) engine.Step(kHeadlessDelta);
-  engine.prefs().Flush(std::chrono::seconds(2));
-  return 0;
+  return slap::app::RunHeadless(cl.run);
 }

@@ -1,0 +1,38 @@
+// What the command line asks for: a run (headless for now) or an edit of the save.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace slap::app {
+
+struct RunOptions {
+  bool headless = false;
+  std::optional<std::string> scene;  // default: build index 0
+  uint64_t seed = 1;
+  std::string saveDir;         // default: DefaultSaveFolder()
+  std::optional<long> frames;  // default: see DefaultFrames()
+  std::string script;          // input script file
+  std::string dumpScene;       // JSON written at exit
+  std::string logFile;         // every log line, as logged
+  bool autoplay = false;
+};
+
+struct PrefsCommand {
+  enum class Verb { List, Get, Set, Reset } verb = Verb::List;
+  std::string key;
+  std::string value;  // as typed; checked by the prefs tool
+  std::string saveDir;
+};
+
+struct CommandLine {
+  RunOptions run;
+  std::optional<PrefsCommand> prefs;
+};
+
+// Parses argv into `out`. Returns -1 to go on, or the exit code to leave with at once (0 after
+// --help or --version, 2 for a command line that makes no sense, with the reason on stderr).
+int ParseCommandLine(int argc, char** argv, CommandLine& out);
+
+}  // namespace slap::app

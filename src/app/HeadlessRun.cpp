@@ -1,0 +1,101 @@
+#include "app/HeadlessRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/Autoplay.h"
+#include "app/SceneDump.h"
+#include "app/Script.h"
+#include "core/Engine.h"
+#include "core/Prefs.h"
+#include "scenes/Scenes.h"
+
+namespace slap::app {
+
+namespace {
+
+constexpr double kFrameDelta = 1.0 / 60.0;
+constexpr long kDefaultFrames = 600;
+constexpr long kAutoplayFrames = 60L * 60 * 10;  // ten minutes: a bot match ends long before
+
+}  // namespace
+
+int RunHeadless(const RunOptions& options) {
+  // The script is checked whole before anything runs.
+  Script script;
+  if (!options.script.empty()) {
+    std::ifstream file(options.script);
+    if (!file) {
+      std::fprintf(stderr, "slapduel: cannot read the script %s\n", options.script.c_str());
+      return 2;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    script = ParseScript(text.str());
+    if (script.error) {
+      std::fprintf(stderr, "slapduel: %s:%d: %s\n", options.script.c_str(), script.error->line,
+                   script.error->message.c_str());
+      return 2;
+    }
+  }
+
+  Engine engine(EngineOptions{options.seed});
+  engine.log().AddSink(std::make_shared<StreamSink>(stdout));
+  if (!options.logFile.empty()) {
+    auto sink = std::make_shared<FileSink>(options.logFile);
+    if (!sink->ok()) {
+      std::fprintf(stderr, "slapduel: cannot write the log to %s\n", options.logFile.c_str());
+      return 2;
+    }
+    engine.log().AddSink(sink);
+  }
+  engine.prefs().Open(options.saveDir.empty() ? DefaultSaveFolder()
+                                              : std::filesystem::path(options.saveDir));
+  RegisterScenes(engine);
+  const std::string scene = options.scene.value_or(engine.SceneName(0));
+  if (engine.SceneIndex(scene) < 0) {
+    std::fprintf(stderr, "slapduel: no scene called \"%s\"\n", scene.c_str());
+    return 2;
+  }
+
+  std::unique_ptr<ScriptPlayer> player;
+  std::unique_ptr<AutoplayBot> bot;
+  if (!script.actions.empty()) {
+    player = std::make_unique<ScriptPlayer>(engine, script.actions);
+    engine.SetInputBackend(player.get());
+  } else if (options.autoplay) {
+    bot = std::make_unique<AutoplayBot>(engine, options.seed);
+    engine.SetInputBackend(bot.get());
+  }
+
+  long frames = kDefaultFrames;
+  if (options.frames) {
+    frames = *options.frames;
+  } else if (options.autoplay) {
+    frames = kAutoplayFrames;
+  } else if (player) {
+    frames = std::max(frames, static_cast<long>(std::ceil(script.lastTime() * 60)) + 60);
+  }
+
+  engine.LoadSceneNow(scene);
+  for (long i = 0; i < frames; ++i) {
+    engine.Step(kFrameDelta);
+    if (player && player->quitRequested()) break;
+    if (bot && bot->finished()) break;
+  }
+  engine.SetInputBackend(nullptr);
+
+  int code = 0;
+  if (!options.dumpScene.empty() && !WriteSceneDump(engine, options.dumpScene)) code = 2;
+  engine.prefs().Flush(std::chrono::seconds(2));
+  return code;
+}
+
+}  // namespace slap::app

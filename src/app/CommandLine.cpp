@@ -25,6 +25,12 @@ int ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_option("--dump-scene", run.dumpScene, "Write the scene as JSON to FILE at exit");
   app.add_option("--log", run.logFile, "Write every log line to FILE");
   app.add_flag("--autoplay", run.autoplay, "Let a bot play the match through real input");
+  std::optional<std::string> adFill, adUser;
+  app.add_flag("--offline", run.ads.offline, "The device reports no network");
+  app.add_option("--ad-fill", adFill, "Fill rate of every simulated ad network, 0..1");
+  app.add_option("--ad-user", adUser, "What the simulated viewer does: watch|skip|close|random");
+  app.add_flag("--ad-faults", run.ads.faults,
+               "Duplicate, late, missing and reordered ad network reports");
 
   PrefsCommand prefs;
   CLI::App* prefsCmd = app.add_subcommand("prefs", "Show or edit the save");
@@ -48,6 +54,24 @@ int ParseCommandLine(int argc, char** argv, CommandLine& out) {
     return 2;
   }
   run.saveDir = saveDir;
+  std::string adError;
+  if (adFill) {
+    double fill = 0;
+    if (!adsim::ParseAdFill(*adFill, fill, adError)) {
+      std::fprintf(stderr, "slapduel: %s\n", adError.c_str());
+      return 2;
+    }
+    run.ads.fill = fill;
+  }
+  if (adUser) {
+    adsim::UserPolicy user{};
+    if (!adsim::ParseAdUser(*adUser, user, adError)) {
+      std::fprintf(stderr, "slapduel: %s\n", adError.c_str());
+      return 2;
+    }
+    run.ads.user = user;
+  }
+  run.ads.seed = run.seed;
   if (prefsCmd->parsed()) {
     prefs.saveDir = saveDir;
     if (list->parsed()) prefs.verb = PrefsCommand::Verb::List;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/adsim/AdOptions.h"
+
 namespace slap::app {
 
 struct RunOptions {
@@ -17,6 +19,7 @@ struct RunOptions {
   std::string dumpScene;       // JSON written at exit
   std::string logFile;         // every log line, as logged
   bool autoplay = false;
+  adsim::AdOptions ads;  // --offline, --ad-fill, --ad-user, --ad-faults
 };
 
 struct PrefsCommand {

@@ -58,6 +58,7 @@ int RunHeadless(const RunOptions& options) {
   }
   engine.prefs().Open(options.saveDir.empty() ? DefaultSaveFolder()
                                               : std::filesystem::path(options.saveDir));
+  adsim::ApplyAdOptions(engine, options.ads);
   RegisterScenes(engine);
   const std::string scene = options.scene.value_or(engine.SceneName(0));
   if (engine.SceneIndex(scene) < 0) {

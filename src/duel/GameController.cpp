@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/AdsManager.h"
 #include "core/Engine.h"
 #include "core/PrefKeys.h"
 #include "core/Prefs.h"
@@ -41,7 +42,7 @@ void GameController::OnCreate() {
 }
 
 void GameController::OnStart() {
-  // The bottom banner is requested here once the ads facade exists.
+  AdsManager::ShowAdmobBanner(1);
   if (EnemyList.empty()) {
     // Nothing to fight: the HUD stays up and nobody is switched on.
     engine().log().Error("GameController: EnemyList is empty, no opponent for this duel");

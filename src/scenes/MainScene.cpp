@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdControllers.h"
 #include "core/Engine.h"
 #include "core/Media.h"
 #include "duel/EnemyController.h"
@@ -20,6 +21,8 @@
 namespace slap {
 
 void BuildMainScene(Engine& engine) {
+  // Whichever scene starts first registers the ad network controllers; later copies go away.
+  AddAdControllers(engine, AdSettings::Test());
   main_scene::BuildWorld(engine);
   main_scene::BuildEffects(engine);
   main_scene::BuildSounds(engine);

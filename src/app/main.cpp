@@ -1,52 +1,39 @@
-// slapduel: command line, headless runs and (later) the window.
+// slapduel: the command line picks a run (in a window, or headless) or an edit of the save.
 #include <CLI/CLI.hpp>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <string>
 
-#include "core/Engine.h"
-#include "core/Prefs.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessRun.h"
+#include "app/PrefsTool.h"
 #include "platform/desktop/Window.h"
-#include "scenes/Scenes.h"
 
 namespace {
 
-constexpr double kHeadlessDelta = 1.0 / 60.0;
+// The same prepared run as headless, stepped on real time in the window's frame loop; the
+// script or the bot, when asked for, plays through the window.
+int RunInWindow(const slap::app::RunOptions& options, slap::WindowOptions window) {
+  if (const int status = slap::OpenDisplay(); status != 0) return status;
+  int code = 0;
+  const std::unique_ptr<slap::app::PreparedRun> run = slap::app::PrepareRun(options, code);
+  if (!run) return code;
+  if (run->framesGiven) window.frames = run->frames;
+  window.script = run->input();
+  window.finished = [&run] { return run->finished(); };
+  const int status = slap::RunWindow(*run->engine, window);
+  const int finish = slap::app::FinishRun(*run, options);
+  return status != 0 ? status : finish;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"slapduel - a turn-based slap duel"};
-  app.set_version_flag("--version", std::string("slapduel ") + SLAPDUEL_VERSION);
-  bool headless = false;
-  long frames = 600;
-  uint64_t seed = 1;
-  std::string saveDir;
-  app.add_flag("--headless", headless, "Run without a window, as fast as possible");
-  app.add_option("--frames", frames, "Number of frames to run (headless)")
-      ->check(CLI::PositiveNumber);
-  app.add_option("--seed", seed, "Seed of the random source");
-  app.add_option("--save-dir", saveDir, "Folder of the save file");
+  slap::app::CommandLine cl;
   slap::WindowOptions window;
-  slap::AddWindowFlags(app, window);
-  CLI11_PARSE(app, argc, argv);
-
-  slap::Engine engine(slap::EngineOptions{seed});
-  engine.log().AddSink(std::make_shared<slap::StreamSink>(stdout));
-  const std::filesystem::path folder =
-      saveDir.empty() ? slap::DefaultSaveFolder() : std::filesystem::path(saveDir);
-  engine.prefs().Open(folder);
-
-  slap::RegisterScenes(engine);
-  engine.LoadSceneNow(engine.SceneName(0));
-  if (!headless) {
-    if (app.count("--frames")) window.frames = frames;
-    const int status = slap::RunWindow(engine, window);
-    engine.prefs().Flush(std::chrono::seconds(2));
-    return status;
+  if (const int code = slap::app::ParseCommandLine(
+          argc, argv, cl, [&window](CLI::App& app) { slap::AddWindowFlags(app, window); });
+      code >= 0) {
+    return code;
   }
-  for (long i = 0; i < frames; ++i) engine.Step(kHeadlessDelta);
-  engine.prefs().Flush(std::chrono::seconds(2));
-  return 0;
+  if (cl.prefs) return slap::app::RunPrefsTool(*cl.prefs);
+  if (!cl.run.headless) return RunInWindow(cl.run, window);
+  return slap::app::RunHeadless(cl.run);
 }

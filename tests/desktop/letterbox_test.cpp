@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using slap::Vec2;
@@ -39,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(Windows, LetterboxFit,
                                            Case{1080, 1920, 0, 0, 1080, 1920},  // full size
                                            Case{960, 540, 328.125f, 0, 303.75f, 540},  // landscape
                                            Case{540, 1200, 0, 120, 540, 960},          // tall phone
-                                           Case{1000, 1000, 218.75f, 0, 562.5f, 1000}));
+                                           Case{1000, 1000, 218.75f, 0, 562.5f, 1000}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::to_string(static_cast<int>(info.param.windowW)) + "x" +
+                                  std::to_string(static_cast<int>(info.param.windowH));
+                         });
 
 TEST(Letterbox, PointsOnTheBarsFallOutsideTheCanvas) {
   const Letterbox box = Letterbox::Fit(960, 540);

@@ -1,7 +1,8 @@
 // The game in a real window on a private Xvfb display: the binary runs a scripted stretch of
 // the scene, saves a screenshot, and the picture must show what the scene says, where it says.
-// The same stretch is replayed headless in this process (same seed, same fixed step) to learn
-// where the fighters and the HUD are, then pixels of the screenshot are sampled there.
+// The same run is prepared and replayed headless in this process (same seed, same script, same
+// fixed step) to learn where the fighters and the HUD are; pixels of the screenshot are sampled
+// there.
 #define STB_IMAGE_IMPLEMENTATION
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,14 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "app/HeadlessRun.h"
 #include "core/Animator.h"
 #include "core/Engine.h"
 #include "core/Media.h"
-#include "core/Prefs.h"
 #include "core/Ui.h"
 #include "desktop/child_process.h"
 #include "desktop/virtual_display.h"
-#include "scenes/Scenes.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -110,15 +111,21 @@ bool Project(const slap::Engine& engine, const Viewport& vp, slap::Vec3 world, s
   return true;
 }
 
-// The game's engine as main() sets it up before opening the window, advanced by the same
-// frames the window will run.
-std::unique_ptr<slap::Engine> Replay(const fs::path& saveDir, long frames) {
-  auto engine = std::make_unique<slap::Engine>(slap::EngineOptions{kSeed});
-  engine->prefs().Open(saveDir);
-  slap::RegisterScenes(*engine);
-  engine->LoadSceneNow(engine->SceneName(0));
-  for (long i = 0; i < frames; ++i) engine->Step(kStep);
-  return engine;
+// The game as main() prepares it for the window, advanced headless by the same frames the window
+// will run, with its log captured.
+struct Replay {
+  std::unique_ptr<slap::app::PreparedRun> run;
+  std::shared_ptr<slap::CaptureSink> log = std::make_shared<slap::CaptureSink>();
+};
+
+Replay RunReplay(const slap::app::RunOptions& options, long frames) {
+  Replay replay;
+  int code = 0;
+  replay.run = slap::app::PrepareRun(options, code);
+  if (!replay.run) return replay;
+  replay.run->engine->log().AddSink(replay.log);
+  for (long i = 0; i < frames; ++i) replay.run->engine->Step(kStep);
+  return replay;
 }
 
 double UnitBoxVolume(const slap::MeshRenderer& mesh) {
@@ -187,10 +194,23 @@ class WindowSmokeTest : public ::testing::Test {
     return env;
   }
 
-  ChildResult RunGame(int width, int height, long frames, const fs::path& screenshot) {
+  // The command line of the window run; the replay prepares the same run in this process.
+  slap::app::RunOptions Options(const std::string& script) const {
+    slap::app::RunOptions options;
+    options.scene = "Main";
+    options.seed = kSeed;
+    options.ads.seed = kSeed;
+    options.script = script;
+    return options;
+  }
+
+  ChildResult RunGame(const slap::app::RunOptions& options, int width, int height, long frames,
+                      const fs::path& screenshot) {
     std::vector<std::string> argv = {SLAPDUEL_BINARY,
+                                     "--scene",
+                                     *options.scene,
                                      "--seed",
-                                     std::to_string(kSeed),
+                                     std::to_string(options.seed),
                                      "--save-dir",
                                      (dir_ / "save").string(),
                                      "--width",
@@ -203,45 +223,55 @@ class WindowSmokeTest : public ::testing::Test {
                                      StepText(),
                                      "--screenshot",
                                      screenshot.string()};
+    if (!options.script.empty()) {
+      argv.push_back("--script");
+      argv.push_back(options.script);
+    }
     return slaptest::RunChild(argv, GameEnvironment(), dir_, std::chrono::seconds(300));
   }
 
-  // Runs the window and the replay, and checks the picture against the replayed scene.
-  void CheckFrame(int width, int height, long frames) {
+  // Runs the window and the replay, and checks the picture against the replayed scene. Returns
+  // the replay for further checks.
+  Replay CheckFrame(const slap::app::RunOptions& given, int width, int height, long frames) {
     const fs::path shot = dir_ / "frame.png";
-    const ChildResult run = RunGame(width, height, frames, shot);
-    ASSERT_TRUE(run.exited) << run.err;
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const ChildResult run = RunGame(given, width, height, frames, shot);
+    EXPECT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("Screenshot saved to"), std::string::npos) << run.out;
     Image image;
-    ASSERT_TRUE(LoadPng(shot, image)) << "no readable PNG at " << shot;
-    ASSERT_EQ(image.width, width);
-    ASSERT_EQ(image.height, height);
+    if (!LoadPng(shot, image)) {
+      ADD_FAILURE() << "no readable PNG at " << shot;
+      return {};
+    }
+    EXPECT_EQ(image.width, width);
+    EXPECT_EQ(image.height, height);
 
     // Not blank: many colours, and no single one fills the frame.
-    std::set<uint32_t> colours;
     std::map<uint32_t, int> counts;
     for (size_t i = 0; i < image.rgb.size(); i += 3) {
-      const uint32_t key = (image.rgb[i] << 16) | (image.rgb[i + 1] << 8) | image.rgb[i + 2];
-      colours.insert(key);
-      ++counts[key];
+      ++counts[(image.rgb[i] << 16) | (image.rgb[i + 1] << 8) | image.rgb[i + 2]];
     }
     int most = 0;
     for (const auto& [key, n] : counts) most = std::max(most, n);
-    EXPECT_GT(colours.size(), 200u);
+    EXPECT_GT(counts.size(), 200u);
     EXPECT_LT(most, width * height * 8 / 10);
 
-    const std::unique_ptr<slap::Engine> scene = Replay(dir_ / "replay", frames);
+    slap::app::RunOptions options = given;
+    options.saveDir = (dir_ / "replay").string();
+    Replay replay = RunReplay(options, frames);
+    if (!replay.run) {
+      ADD_FAILURE() << "the replay could not be prepared";
+      return replay;
+    }
     const Viewport vp = Viewport::For(width, height);
-
     // Outside the canvas, only the bars.
     if (vp.x >= 2) {
       EXPECT_LT(ColorDistance(image.at(0, height / 2), {0, 0, 0, 1}), 0.02f);
       EXPECT_LT(ColorDistance(image.at(width - 1, height / 2), {0, 0, 0, 1}), 0.02f);
     }
-
-    CheckFighters(*scene, image, vp);
-    CheckInterface(*scene, image, vp);
+    CheckFighters(*replay.run->engine, image, vp);
+    CheckInterface(*replay.run->engine, image, vp);
+    return replay;
   }
 
   // Every fighter (an animated model) shows its biggest part's colour where that part projects.
@@ -329,12 +359,20 @@ class WindowSmokeTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(WindowSmokeTest, PortraitFrameShowsTheSceneWhereItIs) {
-  CheckFrame(540, 960, 90);
+// A scripted duel: start the match, hold and release the pointer; the frame is taken just after
+// the player's hand has landed.
+TEST_F(WindowSmokeTest, ScriptedSlapLandsWhereTheSceneSays) {
+  const fs::path script = dir_ / "duel.script";
+  std::ofstream(script) << "1.0 click BtnTabToPlay\n2.5 down 540 1100\n3.2 up 540 1100\n";
+  const Replay replay = CheckFrame(Options(script.string()), 540, 960, 242);
+  ASSERT_TRUE(replay.run);
+  EXPECT_TRUE(replay.log->Contains("Power Bar")) << "the slap should have landed by this frame";
 }
 
+// The start screen in a landscape window: the 9:16 canvas stays whole between black bars, and
+// everything is found through the letterbox.
 TEST_F(WindowSmokeTest, LandscapeWindowKeepsTheCanvasBetweenBars) {
-  CheckFrame(960, 540, 90);
+  CheckFrame(Options(""), 960, 540, 60);
 }
 
 TEST(WindowWithoutDisplay, SaysSoAndSuggestsHeadless) {
@@ -351,6 +389,13 @@ TEST(WindowWithoutDisplay, SaysSoAndSuggestsHeadless) {
   EXPECT_EQ(run.status, 3);
   EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+  // The window's own flags sit on the game's command line.
+  const ChildResult help =
+      slaptest::RunChild({SLAPDUEL_BINARY, "--help"}, {}, dir, std::chrono::seconds(60));
+  for (const char* flag : {"--width", "--height", "--fullscreen", "--screenshot", "--no-vsync",
+                           "--msaa", "--fixed-step", "--mute", "--stats"}) {
+    EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+  }
   fs::remove_all(dir);
 }
 

@@ -137,8 +137,7 @@ void AddWindowFlags(CLI::App& app, WindowOptions& o) {
                "--frames run)");
 }
 
-int RunWindow(Engine& engine, const WindowOptions& options) {
-  Log& log = engine.log();
+int OpenDisplay() {
   const bool initialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   // With no display SDL may still fall back to an invisible offscreen surface; that only counts
   // as a window when it was asked for by name (SDL_VIDEODRIVER=offscreen renders without X).
@@ -147,14 +146,18 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
   const bool invisible =
       driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
                  std::strcmp(driver, "evdev") == 0);
-  if (!initialised || (invisible && !(requested && *requested))) {
-    std::fprintf(stderr,
-                 "slapduel: no display to open a window on (%s); run with --headless to play "
-                 "without one\n",
-                 initialised ? "only an offscreen video driver is available" : SDL_GetError());
-    if (initialised) SDL_Quit();
-    return kExitNoDisplay;
-  }
+  if (initialised && !(invisible && !(requested && *requested))) return 0;
+  std::fprintf(stderr,
+               "slapduel: no display to open a window on (%s); run with --headless to play "
+               "without one\n",
+               initialised ? "only an offscreen video driver is available" : SDL_GetError());
+  SDL_Quit();
+  return kExitNoDisplay;
+}
+
+int RunWindow(Engine& engine, const WindowOptions& options) {
+  Log& log = engine.log();
+  if (const int status = OpenDisplay(); status != 0) return status;
   Session session;
   int width = options.width, height = options.height;
   if (width <= 0 || height <= 0) {
@@ -283,6 +286,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       }
       running = false;
     }
+    if (options.finished && options.finished()) running = false;
     SDL_GL_SwapWindow(session.window);
     if (frame == half) afterHalf = Clock::now();
     if (frame == 1) {

@@ -2,6 +2,7 @@
 // real time and drawing, playing and reading input every frame until the window closes.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace CLI {
@@ -26,11 +27,17 @@ struct WindowOptions {
   bool stats = false;  // log the time to the first frame and, at the end, the frame rate
   // When set, the pointer comes from this script instead of the mouse (tests, demos).
   InputBackend* script = nullptr;
+  // When set, the window closes after the frame in which this turns true (a script's quit).
+  std::function<bool()> finished;
 };
 
 // Exit status when there is no display to open a window on (the caller may fall back to a
 // headless run).
 inline constexpr int kExitNoDisplay = 3;
+
+// Connects to the display. 0, or kExitNoDisplay after saying so (and suggesting --headless) in
+// one line on stderr. Cheap to call again; RunWindow calls it itself.
+int OpenDisplay();
 
 // Runs the engine's current scene in a window until it closes or `frames` have run. Returns the
 // process exit status: 0, kExitNoDisplay, or 1 for any other failure (said in the log).

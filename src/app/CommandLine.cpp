@@ -1,0 +1,92 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+namespace slap::app {
+
+int ParseCommandLine(int argc, char** argv, CommandLine& out,
+                     const std::function<void(CLI::App&)>& moreFlags) {
+  CLI::App app{"slapduel - a turn-based slap duel"};
+  app.set_version_flag("--version", std::string("slapduel ") + SLAPDUEL_VERSION);
+  RunOptions& run = out.run;
+  std::string saveDir;
+  app.add_flag("--headless", run.headless,
+               "Run without a window, 1/60 s per frame, as fast as possible");
+  app.add_option("--scene", run.scene, "Scene to start in (default: build index 0)");
+  app.add_option("--seed", run.seed, "Seed of the random source (same seed, same match)");
+  app.add_option("--save-dir", saveDir, "Folder of the save (default: $XDG_DATA_HOME/slapduel)");
+  app.add_option("--frames", run.frames,
+                 "Frames to run (default 600; long enough for the script; up to 10 minutes with "
+                 "--autoplay)")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--script", run.script,
+                 "Input script: one action a line, '<seconds> <verb> [args]' (verbs: down X Y, up "
+                 "X Y, tap [X Y], click NAME, key R|space|escape, quit)");
+  app.add_option("--dump-scene", run.dumpScene, "Write the scene as JSON to FILE at exit");
+  app.add_option("--log", run.logFile, "Write every log line to FILE");
+  app.add_flag("--autoplay", run.autoplay, "Let a bot play the match through real input");
+  std::optional<std::string> adFill, adUser;
+  app.add_flag("--offline", run.ads.offline, "The device reports no network");
+  app.add_option("--ad-fill", adFill, "Fill rate of every simulated ad network, 0..1");
+  app.add_option("--ad-user", adUser, "What the simulated viewer does: watch|skip|close|random");
+  app.add_flag("--ad-faults", run.ads.faults,
+               "Duplicate, late, missing and reordered ad network reports");
+  if (moreFlags) moreFlags(app);
+
+  PrefsCommand prefs;
+  CLI::App* prefsCmd = app.add_subcommand("prefs", "Show or edit the save");
+  prefsCmd->require_subcommand(1);
+  prefsCmd->fallthrough();
+  CLI::App* list = prefsCmd->add_subcommand("list", "Every key and its value");
+  CLI::App* get = prefsCmd->add_subcommand("get", "The value of one key");
+  get->add_option("KEY", prefs.key, "One of the game's twelve keys")->required();
+  CLI::App* set = prefsCmd->add_subcommand("set", "Set one key");
+  set->add_option("KEY", prefs.key, "One of the game's twelve keys")->required();
+  set->add_option("VALUE", prefs.value, "A whole number in the int32 range")->required();
+  CLI::App* reset = prefsCmd->add_subcommand("reset", "Set every key of the game back to 0");
+  for (CLI::App* sub : {list, get, set, reset}) sub->fallthrough();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e);
+    return 2;
+  }
+  run.saveDir = saveDir;
+  std::string adError;
+  if (adFill) {
+    double fill = 0;
+    if (!adsim::ParseAdFill(*adFill, fill, adError)) {
+      std::fprintf(stderr, "slapduel: %s\n", adError.c_str());
+      return 2;
+    }
+    run.ads.fill = fill;
+  }
+  if (adUser) {
+    adsim::UserPolicy user{};
+    if (!adsim::ParseAdUser(*adUser, user, adError)) {
+      std::fprintf(stderr, "slapduel: %s\n", adError.c_str());
+      return 2;
+    }
+    run.ads.user = user;
+  }
+  run.ads.seed = run.seed;
+  if (prefsCmd->parsed()) {
+    prefs.saveDir = saveDir;
+    if (list->parsed()) prefs.verb = PrefsCommand::Verb::List;
+    if (get->parsed()) prefs.verb = PrefsCommand::Verb::Get;
+    if (set->parsed()) prefs.verb = PrefsCommand::Verb::Set;
+    if (reset->parsed()) prefs.verb = PrefsCommand::Verb::Reset;
+    out.prefs = prefs;
+  }
+  if (run.autoplay && !run.script.empty()) {
+    std::fputs("slapduel: --autoplay and --script cannot be used together\n", stderr);
+    return 2;
+  }
+  return -1;
+}
+
+}  // namespace slap::app

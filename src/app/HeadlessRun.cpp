@@ -1,0 +1,127 @@
+#include "app/HeadlessRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/Autoplay.h"
+#include "app/SceneDump.h"
+#include "app/Script.h"
+#include "core/Engine.h"
+#include "core/Prefs.h"
+#include "scenes/Scenes.h"
+
+namespace slap::app {
+
+namespace {
+
+constexpr double kFrameDelta = 1.0 / 60.0;
+constexpr long kDefaultFrames = 600;
+constexpr long kAutoplayFrames = 60L * 60 * 10;  // ten minutes: a bot match ends long before
+
+}  // namespace
+
+InputBackend* PreparedRun::input() const {
+  if (player) return player.get();
+  return bot.get();
+}
+
+bool PreparedRun::finished() const {
+  return (player && player->quitRequested()) || (bot && bot->finished());
+}
+
+std::unique_ptr<PreparedRun> PrepareRun(const RunOptions& options, int& code) {
+  code = 0;
+  // The script is checked whole before anything runs.
+  Script script;
+  if (!options.script.empty()) {
+    std::ifstream file(options.script);
+    if (!file) {
+      std::fprintf(stderr, "slapduel: cannot read the script %s\n", options.script.c_str());
+      code = 2;
+      return nullptr;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    script = ParseScript(text.str());
+    if (script.error) {
+      std::fprintf(stderr, "slapduel: %s:%d: %s\n", options.script.c_str(), script.error->line,
+                   script.error->message.c_str());
+      code = 2;
+      return nullptr;
+    }
+  }
+
+  auto run = std::make_unique<PreparedRun>();
+  run->engine = std::make_unique<Engine>(EngineOptions{options.seed});
+  Engine& engine = *run->engine;
+  engine.log().AddSink(std::make_shared<StreamSink>(stdout));
+  if (!options.logFile.empty()) {
+    auto sink = std::make_shared<FileSink>(options.logFile);
+    if (!sink->ok()) {
+      std::fprintf(stderr, "slapduel: cannot write the log to %s\n", options.logFile.c_str());
+      code = 2;
+      return nullptr;
+    }
+    engine.log().AddSink(sink);
+  }
+  engine.prefs().Open(options.saveDir.empty() ? DefaultSaveFolder()
+                                              : std::filesystem::path(options.saveDir));
+  adsim::ApplyAdOptions(engine, options.ads);
+  RegisterScenes(engine);
+  const std::string scene = options.scene.value_or(engine.SceneName(0));
+  if (engine.SceneIndex(scene) < 0) {
+    std::fprintf(stderr, "slapduel: no scene called \"%s\"\n", scene.c_str());
+    code = 2;
+    return nullptr;
+  }
+
+  if (!script.actions.empty()) {
+    run->player = std::make_unique<ScriptPlayer>(engine, script.actions);
+    engine.SetInputBackend(run->player.get());
+  } else if (options.autoplay) {
+    run->bot = std::make_unique<AutoplayBot>(engine, options.seed);
+    engine.SetInputBackend(run->bot.get());
+  }
+
+  run->frames = kDefaultFrames;
+  run->framesGiven = options.frames.has_value();
+  if (options.frames) {
+    run->frames = *options.frames;
+  } else if (options.autoplay) {
+    run->frames = kAutoplayFrames;
+  } else if (run->player) {
+    run->frames = std::max(run->frames, static_cast<long>(std::ceil(script.lastTime() * 60)) + 60);
+  }
+
+  engine.LoadSceneNow(scene);
+  return run;
+}
+
+int FinishRun(PreparedRun& run, const RunOptions& options) {
+  Engine& engine = *run.engine;
+  engine.SetInputBackend(nullptr);
+  int code = 0;
+  if (!options.dumpScene.empty() && !WriteSceneDump(engine, options.dumpScene)) code = 2;
+  engine.prefs().Flush(std::chrono::seconds(2));
+  return code;
+}
+
+int RunHeadless(const RunOptions& options) {
+  int code = 0;
+  const std::unique_ptr<PreparedRun> run = PrepareRun(options, code);
+  if (!run) return code;
+  for (long i = 0; i < run->frames; ++i) {
+    run->engine->Step(kFrameDelta);
+    if (run->finished()) break;
+  }
+  return FinishRun(*run, options);
+}
+
+}  // namespace slap::app

@@ -1,0 +1,65 @@
+// The match controller of "Main": the state both fighters share during a duel (turn toggle, the
+// player's slap power, both full healths, the rating to flash) and every HUD element and panel of
+// the match. Fighters and panels reach it by a type lookup and use its fields directly.
+//
+// One header, member definitions by concern: match setup and HUD here (GameController.cpp),
+// match start and the settings panel in src/flow/MatchStart.cpp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Component.h"
+#include "core/Object.h"
+#include "core/Operations.h"
+#include "core/Routine.h"
+#include "core/SceneObject.h"
+
+namespace slap {
+
+class GameController : public Behaviour {
+ public:
+  Ref<SceneObject> WinReward;   // text counted up on the win panel
+  Ref<SceneObject> LoseReward;  // text counted up on the lose panel
+  Ref<SceneObject> PanelWin;
+  Ref<SceneObject> PanelLose;
+  Ref<SceneObject> Setting;  // settings panel
+  Ref<SceneObject> BtnTabToPlay;
+  Ref<SceneObject> BtnShieldAd;
+  Ref<SceneObject> PanelBooster;
+  Ref<SceneObject> TextHealthBoosterCounter;
+  Ref<SceneObject> TextSlapBoosterCounter;
+  Ref<SceneObject> TextCoin;
+  Ref<SceneObject> PlayerHealth;  // health block
+  Ref<SceneObject> EnemyHealth;   // health block
+  Ref<SceneObject> PowerSlider;
+  Ref<SceneObject> TextHandle;  // power number at the meter
+  Ref<SceneObject> LevelText;
+  int32_t PlayerPowerValue = 0;
+  Ref<SceneObject> Player;
+  Ref<SceneObject> Enemy;  // chosen at start
+  std::vector<Ref<SceneObject>> EnemyList;
+  bool myTurn = true;
+  int32_t enemyHealthCalculator = 80;
+  int32_t playerHealthCalculator = 100;
+  std::string TextPowerStatus;  // name of the rating label the meter last chose
+
+  // Progress initialisation and HUD texts.
+  void OnCreate() override;
+  // Opponent choice; both fighters wired to each other and switched on.
+  void OnStart() override;
+  // Pops the rating label `name` up 0.1 s from now and shrinks it away by 3.7 s.
+  void BarText(std::string name);
+
+  // Match start and settings (src/flow/MatchStart.cpp).
+  void TabToSlap();
+  Routine WaitforEnable();
+  void OpenPenelSetting();
+  void ClosePenelSetting();
+
+  bool Invoke(std::string_view op, const OpArg& arg) override;
+};
+
+}  // namespace slap

@@ -1,0 +1,41 @@
+// GameController: the start button and the settings panel, the two controls that decide when the
+// player's press and release count (the input gate, preference TapToSlap).
+#include "core/Engine.h"
+#include "core/PrefKeys.h"
+#include "core/Prefs.h"
+#include "core/Tween.h"
+#include "core/Ui.h"
+#include "duel/GameController.h"
+
+namespace slap {
+
+void GameController::TabToSlap() {
+  engine().log().Info("SLAP");
+  PowerSlider->SetActive(true);
+  PowerSlider->Require<UiSlider>().SetValue(0);
+  // The pre-match controls fold away one after another and stay in the scene at zero scale.
+  Tweens& tweens = engine().System<Tweens>();
+  tweens.ScaleY(*BtnTabToPlay, 0, 0.3f).SetEase(Ease::Linear).SetDelay(0.3f);
+  tweens.ScaleY(*PanelBooster, 0, 0.3f).SetEase(Ease::Linear).SetDelay(0.5f);
+  tweens.ScaleX(*BtnShieldAd, 0, 0.3f).SetEase(Ease::Linear).SetDelay(0.7f);
+  StartRoutine(WaitforEnable());
+}
+
+Routine GameController::WaitforEnable() {
+  co_await Wait(0.5);
+  engine().prefs().SetInt(keys::TapToSlap, 1);
+}
+
+void GameController::OpenPenelSetting() {
+  engine().prefs().SetInt(keys::TapToSlap, 0);
+  engine().time().timeScale = 0;
+  Setting->SetActive(true);
+}
+
+void GameController::ClosePenelSetting() {
+  engine().time().timeScale = 1;
+  StartRoutine(WaitforEnable());
+  Setting->SetActive(false);
+}
+
+}  // namespace slap

@@ -1,0 +1,185 @@
+#include "platform/adsim/Admob.h"
+
+namespace slap::adsim::admob {
+
+namespace {
+constexpr Network kNet = Network::Admob;
+}
+
+// --- interstitial ------------------------------------------------------------------------------
+
+void Interstitial::LoadAd(const AdRequest& request) {
+  ++loadRequests_;
+  lastRequest_ = request;
+  if (state_ == AdState::Loading || state_ == AdState::Loaded || state_ == AdState::Showing) return;
+  state_ = AdState::Loading;
+  const uint64_t token = ++loadToken_;
+  sdk_.sim().StartLoad(kNet, adUnitId_, [self = shared_from_this(), token](LoadFailure f) {
+    if (self->loadToken_ == token && self->state_ == AdState::Loading) {
+      self->Resolve(f, LoadFailureMessage(f));
+    }
+  });
+}
+
+void Interstitial::Resolve(LoadFailure failure, std::string message) {
+  ++loadToken_;
+  if (failure == LoadFailure::None) {
+    state_ = AdState::Loaded;
+    return;
+  }
+  state_ = AdState::Failed;
+  sdk_.sim().Emit(kNet, {{failedToLoad_.Bind(shared_from_this(), {std::move(message)})}});
+}
+
+void Interstitial::Show() {
+  ++showRequests_;
+  if (state_ != AdState::Loaded) return;
+  state_ = AdState::Showing;
+  sdk_.sim().ShowFullScreen(kNet, AdKind::Interstitial, [self = shared_from_this()](Outcome) {
+    self->state_ = AdState::Shown;
+    self->sdk_.sim().Emit(kNet, {{self->closed_.Bind(self, {})}});
+  });
+}
+
+void Interstitial::CompleteLoad() {
+  if (state_ == AdState::Showing) return;
+  Resolve(LoadFailure::None, {});
+}
+
+void Interstitial::FailLoad(std::string message) {
+  if (state_ == AdState::Showing) return;
+  Resolve(LoadFailure::NoFill, std::move(message));
+}
+
+void Interstitial::SendFailedToLoad(std::string message) {
+  sdk_.sim().Emit(kNet, {{failedToLoad_.Bind(shared_from_this(), {std::move(message)})}});
+}
+
+void Interstitial::SendClosed() {
+  sdk_.sim().Emit(kNet, {{closed_.Bind(shared_from_this(), {})}});
+}
+
+// --- banner ------------------------------------------------------------------------------------
+
+void BannerView::LoadAd(const AdRequest& request) {
+  ++loadRequests_;
+  lastRequest_ = request;
+  if (destroyed_ || loading_) return;
+  loading_ = true;
+  const uint64_t token = ++loadToken_;
+  sdk_.sim().StartLoad(kNet, adUnitId_, [self = shared_from_this(), token](LoadFailure f) {
+    if (self->loadToken_ == token && self->loading_) self->Resolve(f, LoadFailureMessage(f));
+  });
+}
+
+void BannerView::Resolve(LoadFailure failure, std::string message) {
+  ++loadToken_;
+  loading_ = false;
+  // A destroyed view says nothing more.
+  if (destroyed_) return;
+  if (failure == LoadFailure::None) {
+    loaded_ = true;
+    return;
+  }
+  sdk_.sim().Emit(kNet, {{failedToLoad_.Bind(shared_from_this(), {std::move(message)})}});
+}
+
+void BannerView::Destroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  loaded_ = false;
+  --sdk_.liveBanners_;
+}
+
+void BannerView::CompleteLoad() {
+  Resolve(LoadFailure::None, {});
+}
+
+void BannerView::FailLoad(std::string message) {
+  Resolve(LoadFailure::NoFill, std::move(message));
+}
+
+void BannerView::SendClosed() {
+  if (destroyed_) return;
+  sdk_.sim().Emit(kNet, {{closed_.Bind(shared_from_this(), {})}});
+}
+
+// --- rewarded video ----------------------------------------------------------------------------
+
+void RewardedVideo::LoadAd(const AdRequest& request, const std::string& adUnitId) {
+  ++loadRequests_;
+  lastRequest_ = request;
+  lastAdUnitId_ = adUnitId;
+  if (state_ == AdState::Loading || state_ == AdState::Loaded || state_ == AdState::Showing) return;
+  state_ = AdState::Loading;
+  const uint64_t token = ++loadToken_;
+  sdk_.sim().StartLoad(kNet, adUnitId, [self = shared_from_this(), token](LoadFailure f) {
+    if (self->loadToken_ == token && self->state_ == AdState::Loading) self->Resolve(f);
+  });
+}
+
+void RewardedVideo::Resolve(LoadFailure failure) {
+  ++loadToken_;
+  // Nobody listens for a failed rewarded load: the game finds nothing loaded and asks again.
+  state_ = failure == LoadFailure::None ? AdState::Loaded : AdState::Failed;
+}
+
+void RewardedVideo::Show() {
+  ++showRequests_;
+  if (state_ != AdState::Loaded) return;
+  state_ = AdState::Showing;
+  sdk_.sim().ShowFullScreen(kNet, AdKind::RewardedVideo, [self = shared_from_this()](Outcome o) {
+    self->state_ = AdState::Shown;
+    std::vector<Report> reports;
+    if (o == Outcome::Watched) reports.push_back({self->rewarded_.Bind(self, self->reward), true});
+    reports.push_back({self->closed_.Bind(self, {})});
+    self->sdk_.sim().Emit(kNet, std::move(reports));
+  });
+}
+
+void RewardedVideo::CompleteLoad() {
+  if (state_ == AdState::Showing) return;
+  Resolve(LoadFailure::None);
+}
+
+void RewardedVideo::FailLoad() {
+  if (state_ == AdState::Showing) return;
+  Resolve(LoadFailure::NoFill);
+}
+
+void RewardedVideo::SendRewarded() {
+  sdk_.sim().Emit(kNet, {{rewarded_.Bind(shared_from_this(), reward), true}});
+}
+
+void RewardedVideo::SendClosed() {
+  sdk_.sim().Emit(kNet, {{closed_.Bind(shared_from_this(), {})}});
+}
+
+// --- the SDK -----------------------------------------------------------------------------------
+
+std::shared_ptr<Interstitial> Sdk::CreateInterstitial(std::string adUnitId) {
+  interstitials_.push_back(std::make_shared<Interstitial>(*this, std::move(adUnitId)));
+  return interstitials_.back();
+}
+
+std::shared_ptr<BannerView> Sdk::CreateBannerView(std::string adUnitId, AdSize size, int position) {
+  banners_.push_back(std::make_shared<BannerView>(*this, std::move(adUnitId), size, position));
+  ++liveBanners_;
+  if (liveBanners_ > mostLiveBanners_) mostLiveBanners_ = liveBanners_;
+  return banners_.back();
+}
+
+std::shared_ptr<RewardedVideo> Sdk::RewardedVideoObject() {
+  if (!rewarded_) rewarded_ = std::make_shared<RewardedVideo>(*this);
+  return rewarded_;
+}
+
+std::shared_ptr<Interstitial> Sdk::lastInterstitial() const {
+  return interstitials_.empty() ? nullptr : interstitials_.back();
+}
+
+std::shared_ptr<BannerView> Sdk::lastBanner() const {
+  return banners_.empty() ? nullptr : banners_.back();
+}
+
+}  // namespace slap::adsim::admob

@@ -1,0 +1,212 @@
+#include "platform/adsim/AudienceNetwork.h"
+
+#include "core/SceneObject.h"
+
+namespace slap::adsim::audience {
+
+namespace {
+constexpr Network kNet = Network::AudienceNetwork;
+
+// A report that runs one callback, copied now so the reporting thread owns its copy.
+template <class F, class... A>
+Report Call(const F& callback, A... args) {
+  return {[callback, ... args = std::move(args)] {
+    if (callback) callback(args...);
+  }};
+}
+}  // namespace
+
+void Ad::Register(SceneObject& owner) {
+  owner_ = Ref<SceneObject>(&owner);
+  registered_ = true;
+}
+
+bool Ad::CanReport() const {
+  return !disposed_ && (!registered_ || owner_);
+}
+
+void Ad::Send(std::vector<Report> reports) {
+  if (CanReport()) sdk_.sim().Emit(kNet, std::move(reports));
+}
+
+// --- interstitial ------------------------------------------------------------------------------
+
+void InterstitialAd::LoadAd() {
+  ++loadRequests_;
+  if (disposed_ || state_ == AdState::Loading || state_ == AdState::Loaded ||
+      state_ == AdState::Showing) {
+    return;
+  }
+  state_ = AdState::Loading;
+  const uint64_t token = ++loadToken_;
+  sdk_.sim().StartLoad(kNet, placementId_, [self = shared_from_this(), token](LoadFailure f) {
+    if (self->loadToken_ == token && self->state_ == AdState::Loading) {
+      self->Resolve(f, LoadFailureMessage(f));
+    }
+  });
+}
+
+void InterstitialAd::Resolve(LoadFailure failure, std::string error) {
+  ++loadToken_;
+  if (failure == LoadFailure::None) {
+    state_ = AdState::Loaded;
+    Send({Call(didLoad)});
+  } else {
+    state_ = AdState::Failed;
+    Send({Call(didFailWithError, std::move(error))});
+  }
+}
+
+bool InterstitialAd::Show() {
+  ++showRequests_;
+  if (disposed_ || state_ != AdState::Loaded) return false;
+  state_ = AdState::Showing;
+  sdk_.sim().ShowFullScreen(kNet, AdKind::Interstitial, [self = shared_from_this()](Outcome) {
+    self->state_ = AdState::Shown;
+    self->Send({Call(self->didClose)});
+  });
+  return true;
+}
+
+void InterstitialAd::CompleteLoad() {
+  Resolve(LoadFailure::None, {});
+}
+
+void InterstitialAd::FailLoad(std::string error) {
+  Resolve(LoadFailure::NoFill, std::move(error));
+}
+
+void InterstitialAd::SendClose() {
+  Send({Call(didClose)});
+}
+
+// --- rewarded video ----------------------------------------------------------------------------
+
+void RewardedVideoAd::LoadAd() {
+  ++loadRequests_;
+  if (disposed_ || state_ == AdState::Loading || state_ == AdState::Loaded ||
+      state_ == AdState::Showing) {
+    return;
+  }
+  state_ = AdState::Loading;
+  const uint64_t token = ++loadToken_;
+  sdk_.sim().StartLoad(kNet, placementId_, [self = shared_from_this(), token](LoadFailure f) {
+    if (self->loadToken_ == token && self->state_ == AdState::Loading) {
+      self->Resolve(f, LoadFailureMessage(f));
+    }
+  });
+}
+
+void RewardedVideoAd::Resolve(LoadFailure failure, std::string error) {
+  ++loadToken_;
+  if (failure == LoadFailure::None) {
+    state_ = AdState::Loaded;
+    Send({Call(didLoad)});
+  } else {
+    state_ = AdState::Failed;
+    Send({Call(didFailWithError, std::move(error))});
+  }
+}
+
+bool RewardedVideoAd::Show() {
+  ++showRequests_;
+  if (disposed_ || state_ != AdState::Loaded) return false;
+  state_ = AdState::Showing;
+  sdk_.sim().ShowFullScreen(kNet, AdKind::RewardedVideo, [self = shared_from_this()](Outcome o) {
+    self->state_ = AdState::Shown;
+    std::vector<Report> reports;
+    // This network validates a watched video's reward on its server; the reward faults show up
+    // as a failed validation.
+    const FaultSwitches& f = self->sdk_.sim().config(kNet).faults;
+    const bool scripted = self->sdk_.sim().config(kNet).scripted;
+    if (o == Outcome::Watched && !scripted && self->sdk_.sim().Chance(f.rewardNever)) {
+      reports.push_back(Call(self->didFail));
+    }
+    reports.push_back(Call(self->didClose));
+    self->Send(std::move(reports));
+  });
+  return true;
+}
+
+void RewardedVideoAd::CompleteLoad() {
+  Resolve(LoadFailure::None, {});
+}
+
+void RewardedVideoAd::FailLoad(std::string error) {
+  Resolve(LoadFailure::NoFill, std::move(error));
+}
+
+void RewardedVideoAd::SendNotValidated() {
+  Send({Call(didFail)});
+}
+
+void RewardedVideoAd::SendClose() {
+  Send({Call(didClose)});
+}
+
+// --- banner ------------------------------------------------------------------------------------
+
+void AdView::LoadAd() {
+  ++loadRequests_;
+  if (disposed_ || loading_) return;
+  loading_ = true;
+  const uint64_t token = ++loadToken_;
+  sdk_.sim().StartLoad(kNet, placementId_, [self = shared_from_this(), token](LoadFailure f) {
+    if (self->loadToken_ == token && self->loading_) self->Resolve(f, LoadFailureMessage(f));
+  });
+}
+
+void AdView::Resolve(LoadFailure failure, std::string error) {
+  ++loadToken_;
+  loading_ = false;
+  if (failure == LoadFailure::None) {
+    loaded_ = true;
+    Send({Call(didLoad)});
+  } else {
+    Send({Call(didFailWithError, std::move(error))});
+  }
+}
+
+bool AdView::Show(AdPosition position) {
+  if (disposed_) return false;
+  ++showCalls_;
+  atPoint_ = false;
+  position_ = position;
+  return true;
+}
+
+bool AdView::Show(double x, double y) {
+  if (disposed_) return false;
+  ++showCalls_;
+  atPoint_ = true;
+  x_ = x;
+  y_ = y;
+  return true;
+}
+
+void AdView::CompleteLoad() {
+  Resolve(LoadFailure::None, {});
+}
+
+void AdView::FailLoad(std::string error) {
+  Resolve(LoadFailure::NoFill, std::move(error));
+}
+
+// --- the SDK -----------------------------------------------------------------------------------
+
+std::shared_ptr<InterstitialAd> Sdk::CreateInterstitial(std::string placementId) {
+  interstitials_.push_back(std::make_shared<InterstitialAd>(*this, std::move(placementId)));
+  return interstitials_.back();
+}
+
+std::shared_ptr<RewardedVideoAd> Sdk::CreateRewardedVideo(std::string placementId) {
+  rewardedVideos_.push_back(std::make_shared<RewardedVideoAd>(*this, std::move(placementId)));
+  return rewardedVideos_.back();
+}
+
+std::shared_ptr<AdView> Sdk::CreateAdView(std::string placementId, AdSize size) {
+  adViews_.push_back(std::make_shared<AdView>(*this, std::move(placementId), size));
+  return adViews_.back();
+}
+
+}  // namespace slap::adsim::audience

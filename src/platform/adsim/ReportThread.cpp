@@ -1,0 +1,52 @@
+#include "platform/adsim/ReportThread.h"
+
+namespace slap::adsim {
+
+ReportThread::ReportThread() : thread_([this] { Loop(); }) {}
+
+ReportThread::~ReportThread() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void ReportThread::Push(std::function<void()> report) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(report));
+  }
+  wake_.notify_one();
+}
+
+void ReportThread::Settle() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+}
+
+void ReportThread::Loop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+    if (stop_) break;
+    std::function<void()> report = std::move(queue_.front());
+    queue_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    report();
+    // Drop what the report holds before saying we are idle, so a settled caller sees a quiet
+    // thread.
+    report = nullptr;
+    lock.lock();
+    busy_ = false;
+    if (queue_.empty()) idle_.notify_all();
+  }
+  // Anything still queued at shutdown is dropped unrun: its receivers are going away.
+  queue_.clear();
+  busy_ = false;
+  idle_.notify_all();
+}
+
+}  // namespace slap::adsim

@@ -1,0 +1,58 @@
+// The match scene "Main": the arena, the fighters, the effects and sounds the duel plays by name,
+// the HUD and the panels, and the match controller that ties them together.
+//
+// Layout of the world: the player stands at the origin facing +X; the opponent stands 1.37 m
+// further along X facing back. The camera starts behind the player's left shoulder and swings
+// between that side and the opponent's as the turn passes.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/AdControllers.h"
+#include "core/Engine.h"
+#include "core/Media.h"
+#include "duel/EnemyController.h"
+#include "duel/GameController.h"
+#include "duel/PlayerManager.h"
+#include "scenes/FighterRig.h"
+#include "scenes/MainSceneParts.h"
+#include "scenes/Scenes.h"
+
+namespace slap {
+
+void BuildMainScene(Engine& engine) {
+  // Whichever scene starts first registers the ad network controllers; later copies go away.
+  AddAdControllers(engine, AdSettings::Test());
+  main_scene::BuildWorld(engine);
+  main_scene::BuildEffects(engine);
+  main_scene::BuildSounds(engine);
+  const main_scene::Fighters fighters = main_scene::BuildFighters(engine);
+  const main_scene::Hud hud = main_scene::BuildHud(engine);
+
+  SceneObject& controller = engine.CreateObject("GameController");
+  auto& gc = controller.AddComponent<GameController>();
+  gc.WinReward = hud.winReward;
+  gc.LoseReward = hud.loseReward;
+  gc.PanelWin = hud.panelWin;
+  gc.PanelLose = hud.panelLose;
+  gc.Setting = hud.setting;
+  gc.BtnTabToPlay = hud.btnTabToPlay;
+  gc.BtnShieldAd = hud.btnShieldAd;
+  gc.PanelBooster = hud.panelBooster;
+  gc.TextHealthBoosterCounter = hud.textHealthBoosterCounter;
+  gc.TextSlapBoosterCounter = hud.textSlapBoosterCounter;
+  gc.TextCoin = hud.textCoin;
+  gc.PlayerHealth = hud.playerHealth;
+  gc.EnemyHealth = hud.enemyHealth;
+  gc.PowerSlider = hud.powerSlider;
+  gc.TextHandle = hud.textHandle;
+  gc.LevelText = hud.levelText;
+  gc.Player = fighters.player;
+  for (SceneObject* enemy : fighters.enemies) gc.EnemyList.emplace_back(enemy);
+
+  ui::Bind(*hud.btnTabToPlay, controller, "TabToSlap");
+  ui::Bind(*hud.btnSetting, controller, "OpenPenelSetting");
+  ui::Bind(*hud.btnSettingClose, controller, "ClosePenelSetting");
+}
+
+}  // namespace slap

@@ -1,0 +1,37 @@
+// The parts of the match scene, each built by its own file.
+#pragma once
+
+#include <vector>
+
+#include "scenes/MainSceneUi.h"
+
+namespace slap {
+
+class Engine;
+class SceneObject;
+
+namespace main_scene {
+
+// Floor, ring, walls, props, lights and the camera.
+void BuildWorld(Engine& engine);
+// Hit bursts "p_hit1".."p_hit4" and the win confetti "p1".."p5".
+void BuildEffects(Engine& engine);
+// "Sounds" (six slap sounds), "ouch", "oh", "cheer" 1..3 and the looping "coin".
+void BuildSounds(Engine& engine);
+
+struct Fighters {
+  SceneObject* player = nullptr;
+  std::vector<SceneObject*> enemies;
+};
+// The player and the candidate opponents, all switched off until the duel starts.
+Fighters BuildFighters(Engine& engine);
+
+struct Hud {
+  SceneObject *winReward, *loseReward, *panelWin, *panelLose, *setting, *btnTabToPlay, *btnShieldAd,
+      *panelBooster, *textHealthBoosterCounter, *textSlapBoosterCounter, *textCoin, *playerHealth,
+      *enemyHealth, *powerSlider, *textHandle, *levelText, *btnSetting, *btnSettingClose;
+};
+Hud BuildHud(Engine& engine);
+
+}  // namespace main_scene
+}  // namespace slap

@@ -1,0 +1,53 @@
+#include "scenes/MainSceneUi.h"
+
+#include <utility>
+
+#include "core/Engine.h"
+#include "core/Operations.h"
+
+namespace slap::ui {
+
+SceneObject& Rect(Engine& e, std::string name, SceneObject* parent, const Place& at, bool active) {
+  SceneObject& o = e.CreateObject(std::move(name), parent, active);
+  auto& r = o.AddComponent<UiRect>();
+  r.anchor = at.anchor;
+  r.pivot = at.pivot;
+  r.offset = at.offset;
+  r.size = at.size;
+  return o;
+}
+
+UiImage& Image(SceneObject& o, Color color, std::string sprite) {
+  auto& img = o.AddComponent<UiImage>();
+  img.color = color;
+  img.sprite = std::move(sprite);
+  return img;
+}
+
+UiText& Text(SceneObject& o, std::string text, float fontSize, Color color, UiText::Align align,
+             bool bold) {
+  auto& t = o.AddComponent<UiText>();
+  t.text = std::move(text);
+  t.fontSize = fontSize;
+  t.color = color;
+  t.align = align;
+  t.bold = bold;
+  return t;
+}
+
+SceneObject& Button(Engine& e, std::string name, SceneObject* parent, const Place& at, Color color,
+                    std::string label, float fontSize) {
+  SceneObject& b = Rect(e, name, parent, at);
+  Image(b, color, "round");
+  b.AddComponent<UiButton>();
+  SceneObject& l = Rect(e, name + "Label", &b, Fill(at.size));
+  Text(l, std::move(label), fontSize, Color{1, 1, 1, 1}, UiText::Align::Center, true);
+  return b;
+}
+
+void Bind(SceneObject& button, SceneObject& target, std::string_view op) {
+  button.Require<UiButton>().AddListener(
+      [to = Ref<SceneObject>(&target), name = std::string(op)] { SendOperation(*to, name); });
+}
+
+}  // namespace slap::ui

@@ -1,0 +1,44 @@
+// Small builders for the interface of the match scene: rects, images, texts and buttons on the
+// 1080 x 1920 reference canvas (origin top-left, +y down).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/Math.h"
+#include "core/Ui.h"
+
+namespace slap {
+
+class Engine;
+class SceneObject;
+
+namespace ui {
+
+struct Place {
+  Vec2 anchor{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 offset{0, 0};
+  Vec2 size{100, 100};
+};
+
+// Stretches over the whole parent.
+inline Place Fill(Vec2 size) {
+  return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size};
+}
+
+SceneObject& Rect(Engine& e, std::string name, SceneObject* parent, const Place& at,
+                  bool active = true);
+UiImage& Image(SceneObject& o, Color color, std::string sprite = "");
+UiText& Text(SceneObject& o, std::string text, float fontSize, Color color,
+             UiText::Align align = UiText::Align::Center, bool bold = false);
+// A rect with an image, a button and a centred label child called `name` + "Label".
+SceneObject& Button(Engine& e, std::string name, SceneObject* parent, const Place& at, Color color,
+                    std::string label, float fontSize);
+
+// Clicking calls the operation `op` on `target` by name when the click happens, so the button
+// holds nothing but the name.
+void Bind(SceneObject& button, SceneObject& target, std::string_view op);
+
+}  // namespace ui
+}  // namespace slap

@@ -1,0 +1,106 @@
+// A headless engine with the simulated ad networks, a captured log and a small scene holding the
+// five ad controllers; frames of 1/60 s.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "ads/AdControllers.h"
+#include "ads/AdmobAdsController.h"
+#include "ads/AdsManager.h"
+#include "ads/ApplovinAdsController.h"
+#include "ads/AudienceNetworkController.h"
+#include "ads/ChartboostAdsController.h"
+#include "ads/OrviaAdsController.h"
+#include "core/Engine.h"
+#include "core/Log.h"
+#include "core/PrefKeys.h"
+#include "core/Prefs.h"
+#include "platform/adsim/AdSim.h"
+#include "platform/adsim/Admob.h"
+#include "platform/adsim/Applovin.h"
+#include "platform/adsim/AudienceNetwork.h"
+#include "platform/adsim/Chartboost.h"
+#include "platform/adsim/Orvia.h"
+
+namespace slap::testing {
+
+inline constexpr double kFrame = 1.0 / 60.0;
+
+class AdsTest : public ::testing::Test {
+ protected:
+  explicit AdsTest(uint64_t seed = 7)
+      : engine_(EngineOptions{seed}), sim_(adsim::AdSim::Of(engine_)) {
+    engine_.log().AddSink(log_);
+    SetOnline(true);
+    // The scene of these tests: the five controllers with test identifiers, and whatever a test
+    // adds to it.
+    engine_.RegisterScene("Ads", [this](Engine& e) {
+      AddAdControllers(e, settings_);
+      if (extra_) extra_(e);
+    });
+    engine_.RegisterScene("Empty", [this](Engine& e) {
+      if (extra_) extra_(e);
+    });
+  }
+
+  void SetOnline(bool on) {
+    engine_.device().SetReachabilityOverride(on ? Reachability::ReachableViaLocalAreaNetwork
+                                                : Reachability::NotReachable);
+  }
+  void Scripted(bool on = true) {
+    sim_.ForEachConfig([on](adsim::NetworkConfig& c) { c.scripted = on; });
+  }
+  // Loads the scene and runs its first frame (creation, then start steps).
+  void Load(const char* scene = "Ads") {
+    engine_.LoadSceneNow(scene);
+    Step();
+  }
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) engine_.Step(kFrame);
+  }
+  void Seconds(double s) { Step(static_cast<int>(std::ceil(s * 60.0 - 1e-9))); }
+
+  AdmobAdsController& Admob() { return AdmobAdsController::Instance(); }
+  OrviaAdsController& Orvia() { return OrviaAdsController::Instance(); }
+  ChartboostAdsController& Chartboost() { return ChartboostAdsController::Instance(); }
+  ApplovinAdsController& Applovin() { return ApplovinAdsController::Instance(); }
+  AudienceNetworkController& Audience() { return AudienceNetworkController::Instance(); }
+
+  size_t Lines(std::string_view exact) const { return log_->Count(exact); }
+  bool Logged(std::string_view part) const { return log_->Contains(part); }
+
+  Engine engine_;
+  adsim::AdSim& sim_;
+  std::shared_ptr<CaptureSink> log_ = std::make_shared<CaptureSink>();
+  AdSettings settings_ = AdSettings::Test();
+  std::function<void(Engine&)> extra_;
+};
+
+// Counts the runs of the completions a test hands out, and whether their owner was still there.
+class CompletionOwner : public Behaviour {
+ public:
+  int paid = 0;
+  void Paid() { ++paid; }
+};
+
+struct CompletionProbe {
+  int runs = 0;
+  AdCompletion Make() {
+    return [this] { ++runs; };
+  }
+  // A completion that pays `owner` through a Ref, as game code does.
+  AdCompletion Owned(CompletionOwner& owner) {
+    return [this, ref = Ref<CompletionOwner>(&owner)] {
+      ++runs;
+      ref->Paid();
+    };
+  }
+};
+
+}  // namespace slap::testing

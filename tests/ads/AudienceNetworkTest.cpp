@@ -1,0 +1,188 @@
+#include "ads/AdsTestFixture.h"
+
+namespace slap::testing {
+namespace {
+
+using adsim::Outcome;
+using adsim::audience::AdPosition;
+
+class AudienceTest : public AdsTest {
+ protected:
+  AudienceTest() {
+    Scripted();
+    Load();
+  }
+  adsim::audience::Sdk& Sdk() { return sim_.audience(); }
+  AudienceNetworkController& An() { return Audience(); }
+};
+
+TEST_F(AudienceTest, StartLoadsBothAdvertsRegisteredWithItsObject) {
+  ASSERT_EQ(Sdk().interstitials().size(), 1u);
+  ASSERT_EQ(Sdk().rewardedVideos().size(), 1u);
+  EXPECT_EQ(Lines("Loaing interstitial"), 1u);
+  EXPECT_EQ(An().interstitialAd->placementId(), "test-audience-interstitial");
+  EXPECT_TRUE(An().interstitialAd->registered());
+  EXPECT_TRUE(An().IsRewardedAdObjectInitialised());
+  EXPECT_FALSE(An().IsRewardedAdLoaded());
+  An().interstitialAd->CompleteLoad();
+  An().rewardedVideoAd->CompleteLoad();
+  Step();
+  EXPECT_TRUE(An().isInterstitialLoaded);
+  EXPECT_TRUE(An().IsRewardedAdLoaded());
+  EXPECT_EQ(Lines("Interstitial ad loaded."), 1u);
+  EXPECT_EQ(Lines("RewardedVideo ad loaded."), 1u);
+}
+
+TEST_F(AudienceTest, InterstitialFailuresRetryWithoutLimitAndClosesReload) {
+  for (int i = 1; i <= 6; ++i) {
+    An().interstitialAd->FailLoad("No fill");
+    Step();
+    EXPECT_EQ(Sdk().interstitials().size(), static_cast<size_t>(i + 1));
+  }
+  EXPECT_EQ(Lines("Interstitial ad failed to load with error: No fill"), 6u);
+  EXPECT_FALSE(An().ShowInterstitial());
+  EXPECT_EQ(Sdk().interstitials().size(), 8u);
+
+  An().interstitialAd->CompleteLoad();
+  Step();
+  auto shown = An().interstitialAd;
+  EXPECT_TRUE(An().ShowInterstitial());
+  EXPECT_FALSE(An().isInterstitialLoaded);
+  sim_.EndAdvert(Outcome::Closed);
+  Step();
+  EXPECT_EQ(Lines("Interstitial ad did close."), 1u);
+  EXPECT_TRUE(shown->disposed());
+  EXPECT_NE(An().interstitialAd, shown);
+}
+
+TEST_F(AudienceTest, RewardedCompletionRunsAtCloseOnceWatchedOrNot) {
+  auto video = An().rewardedVideoAd;
+  video->CompleteLoad();
+  Step();
+  CompletionProbe probe;
+  An().ShowRewardedVideo(probe.Make());
+  EXPECT_FALSE(An().IsRewardedAdLoaded());
+  sim_.EndAdvert(Outcome::Closed);
+  Step();
+  EXPECT_EQ(probe.runs, 1);
+  EXPECT_EQ(Lines("Rewarded video ad did close."), 1u);
+  EXPECT_TRUE(video->disposed());
+  ASSERT_NE(An().rewardedVideoAd, video);
+  // A second close report of the new video pays nothing more.
+  An().rewardedVideoAd->SendClose();
+  Step();
+  EXPECT_EQ(probe.runs, 1);
+}
+
+TEST_F(AudienceTest, RewardedFailuresOnlyLogAndUnvalidatedRewardsReload) {
+  An().rewardedVideoAd->FailLoad("Invalid identifier");
+  Step();
+  EXPECT_EQ(Lines("RewardedVideo ad failed to load with error: Invalid identifier"), 1u);
+  EXPECT_EQ(Sdk().rewardedVideos().size(), 1u);
+
+  CompletionProbe probe;
+  An().ShowRewardedVideo(probe.Make());  // nothing loaded: a new load, nothing kept
+  EXPECT_EQ(Sdk().rewardedVideos().size(), 2u);
+  EXPECT_FALSE(An().onRewardedVideoCompleted);
+
+  An().rewardedVideoAd->SendNotValidated();
+  Step();
+  EXPECT_EQ(Sdk().rewardedVideos().size(), 3u);
+  EXPECT_EQ(Lines("Rewarded video ad not validated, or no response from server"), 1u);
+}
+
+TEST_F(AudienceTest, BannerCyclesTopBottomPointTop) {
+  An().LoadBanner();
+  EXPECT_EQ(Lines("Loaing banner"), 1u);
+  auto banner = An().adView;
+  ASSERT_TRUE(banner);
+  EXPECT_EQ(An().currentAdViewPosition, 1);
+  EXPECT_FALSE(banner->shown());
+  banner->CompleteLoad();
+  Step();
+  EXPECT_EQ(Lines("Banner loaded."), 1u);
+  EXPECT_EQ(An().currentScreenOrientation, ScreenOrientation::Portrait);
+  EXPECT_TRUE(banner->shown());
+  EXPECT_EQ(banner->position(), AdPosition::Top);
+
+  An().ChangePosition();
+  EXPECT_FALSE(banner->atPoint());
+  EXPECT_EQ(banner->position(), AdPosition::Bottom);
+  EXPECT_EQ(An().currentAdViewPosition, 2);
+  An().ChangePosition();
+  EXPECT_TRUE(banner->atPoint());
+  EXPECT_EQ(banner->x(), 0.0);
+  EXPECT_EQ(banner->y(), 100.0);
+  EXPECT_EQ(An().currentAdViewPosition, 0);
+  An().ChangePosition();
+  EXPECT_FALSE(banner->atPoint());
+  EXPECT_EQ(banner->position(), AdPosition::Top);
+  EXPECT_EQ(An().currentAdViewPosition, 1);
+
+  const int shows = banner->showCalls();
+  for (int outside : {3, -1, 7}) {
+    An().setAdViewPosition(outside);
+    EXPECT_EQ(An().currentAdViewPosition, 1);
+  }
+  // From an unknown position there is no next one.
+  An().currentAdViewPosition = 5;
+  An().ChangePosition();
+  EXPECT_EQ(An().currentAdViewPosition, 5);
+  EXPECT_EQ(banner->showCalls(), shows);
+}
+
+TEST_F(AudienceTest, TurningTheScreenPlacesTheBannerAgainOncePerTurn) {
+  // No banner yet: a turn changes nothing.
+  engine_.device().SetOrientation(ScreenOrientation::LandscapeLeft);
+  engine_.NotifyScreenRectChanged();
+  EXPECT_FALSE(An().currentScreenOrientation);
+
+  engine_.device().SetOrientation(ScreenOrientation::Portrait);
+  An().bannerPosition = 2;
+  An().LoadBanner();
+  auto banner = An().adView;
+  banner->CompleteLoad();
+  Step();
+  ASSERT_EQ(banner->showCalls(), 1);
+  EXPECT_EQ(banner->position(), AdPosition::Bottom);
+
+  engine_.NotifyScreenRectChanged();  // resized, not turned
+  EXPECT_EQ(banner->showCalls(), 1);
+  engine_.device().SetOrientation(ScreenOrientation::LandscapeRight);
+  engine_.NotifyScreenRectChanged();
+  EXPECT_EQ(banner->showCalls(), 2);
+  EXPECT_EQ(banner->position(), AdPosition::Bottom);
+  EXPECT_EQ(An().currentScreenOrientation, ScreenOrientation::LandscapeRight);
+  engine_.NotifyScreenRectChanged();
+  EXPECT_EQ(banner->showCalls(), 2);
+  engine_.device().SetOrientation(ScreenOrientation::Portrait);
+  engine_.NotifyScreenRectChanged();
+  EXPECT_EQ(banner->showCalls(), 3);
+}
+
+TEST_F(AudienceTest, BannerFailuresReloadAndDestructionDisposesEverything) {
+  An().LoadBanner();
+  auto first = An().adView;
+  first->FailLoad("No fill");
+  Step();
+  EXPECT_EQ(Lines("Banner failed to load with error: No fill"), 1u);
+  EXPECT_TRUE(first->disposed());
+  ASSERT_NE(An().adView, first);
+  An().DestroyBanner();
+  EXPECT_TRUE(An().adView->disposed());
+  EXPECT_TRUE(An().adView);
+
+  auto interstitial = An().interstitialAd;
+  auto video = An().rewardedVideoAd;
+  engine_.Destroy(An().object());
+  Step();
+  EXPECT_TRUE(interstitial->disposed());
+  EXPECT_TRUE(video->disposed());
+  // A disposed advert reports nothing.
+  interstitial->CompleteLoad();
+  Step();
+  EXPECT_EQ(Lines("Interstitial ad loaded."), 0u);
+}
+
+}  // namespace
+}  // namespace slap::testing

@@ -102,29 +102,32 @@ std::vector<ProfilePoint> CapProfile(float centerY, float height, bool top, int 
   return p;
 }
 
-MeshData Sphere() {
+MeshData Sphere(bool coarse) {
   MeshData m;
-  std::vector<ProfilePoint> profile = CapProfile(0, 0.5f, true, 8);
-  std::vector<ProfilePoint> lower = CapProfile(0, 0.5f, false, 8);
+  const int rings = coarse ? 4 : 8;
+  std::vector<ProfilePoint> profile = CapProfile(0, 0.5f, true, rings);
+  std::vector<ProfilePoint> lower = CapProfile(0, 0.5f, false, rings);
   profile.insert(profile.end(), lower.begin() + 1, lower.end());
-  Revolve(m, profile, 24);
+  Revolve(m, profile, coarse ? 12 : 24);
   return m;
 }
 
-MeshData Capsule() {
+MeshData Capsule(bool coarse) {
   MeshData m;
-  std::vector<ProfilePoint> profile = CapProfile(0.25f, 0.25f, true, 6);
-  std::vector<ProfilePoint> lower = CapProfile(-0.25f, 0.25f, false, 6);
+  const int rings = coarse ? 3 : 6;
+  std::vector<ProfilePoint> profile = CapProfile(0.25f, 0.25f, true, rings);
+  std::vector<ProfilePoint> lower = CapProfile(-0.25f, 0.25f, false, rings);
   profile.insert(profile.end(), lower.begin(), lower.end());
-  Revolve(m, profile, 20);
+  Revolve(m, profile, coarse ? 10 : 20);
   return m;
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(bool coarse) {
   MeshData m;
-  Revolve(m, {{0.5f, 0.5f, 1, 0}, {0.5f, -0.5f, 1, 0}}, 40);
-  Disc(m, 0.5f, 0.5f, true, 40);
-  Disc(m, -0.5f, 0.5f, false, 40);
+  const int segments = coarse ? 14 : 40;
+  Revolve(m, {{0.5f, 0.5f, 1, 0}, {0.5f, -0.5f, 1, 0}}, segments);
+  Disc(m, 0.5f, 0.5f, true, segments);
+  Disc(m, -0.5f, 0.5f, false, segments);
   return m;
 }
 
@@ -136,16 +139,17 @@ MeshData Plane() {
 
 }  // namespace
 
-MeshData BuildPrimitive(MeshRenderer::Primitive primitive) {
+MeshData BuildPrimitive(MeshRenderer::Primitive primitive, int detail) {
+  const bool coarse = detail > 0;
   switch (primitive) {
     case MeshRenderer::Primitive::Box:
       return Box();
     case MeshRenderer::Primitive::Sphere:
-      return Sphere();
+      return Sphere(coarse);
     case MeshRenderer::Primitive::Capsule:
-      return Capsule();
+      return Capsule(coarse);
     case MeshRenderer::Primitive::Cylinder:
-      return Cylinder();
+      return Cylinder(coarse);
     case MeshRenderer::Primitive::Plane:
       return Plane();
   }

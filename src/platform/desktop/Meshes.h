@@ -29,8 +29,13 @@ struct MeshData {
 };
 
 inline constexpr int kPrimitiveCount = 5;
+// Round primitives come in two levels of detail: fine for what is big on screen, coarse for the
+// small parts (eyes, hands), which would otherwise cost a software rasteriser most of its
+// triangles.
+inline constexpr int kDetailLevels = 2;
 
-MeshData BuildPrimitive(MeshRenderer::Primitive primitive);
+// detail 0 = fine, 1 = coarse.
+MeshData BuildPrimitive(MeshRenderer::Primitive primitive, int detail = 0);
 
 // Local-space bounding box of a primitive (for the fighters' blob shadows).
 void PrimitiveBounds(MeshRenderer::Primitive primitive, Vec3& min, Vec3& max);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <iterator>
 
 #include "core/Animator.h"
 #include "core/Engine.h"
@@ -14,8 +15,16 @@ namespace slap::desktop {
 
 namespace {
 
-constexpr int kMaxPointLights = 8;
+// More point lights than this in view: the first ones found are used.
+constexpr size_t kMaxPointLights = 4;
 
+// Mesh slots in drawing order: spheres, capsules, cylinders, boxes, planes (fine, then coarse).
+constexpr int kDrawOrder[] = {2, 3, 4, 5, 6, 7, 0, 1, 8, 9};
+static_assert(std::size(kDrawOrder) == kPrimitiveCount * kDetailLevels);
+
+// The hemisphere ambient and the directional light's diffuse part are lit per vertex: exact on
+// the flat faces that cover most of the screen, and smooth enough on the round parts. What
+// changes across a face (highlights, rim, point lights) is lit per pixel.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -25,33 +34,40 @@ layout(location = 7) in vec4 iNormal1;
 layout(location = 8) in vec4 iNormal2;
 layout(location = 9) in vec4 iColor;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-void main() {
-  vec4 world = iModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
-  vColor = iColor;
-  gl_Position = uViewProj * world;
-}
-)";
-
-// Hemisphere ambient, one directional light and up to eight point lights with a smooth
-// falloff to zero at their range; a little Blinn highlight and a rim keep the toy-like
-// fighters readable against a flat background.
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vDiffuse;
+void main() {
+  vec4 world = iModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vec3 n = normalize(mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal);
+  vNormal = n;
+  vColor = iColor;
+  vDiffuse = mix(uGround, uSky, n.y * 0.5 + 0.5) + uLightColor * max(dot(n, -uLightDir), 0.0);
+  gl_Position = uViewProj * world;
+}
+)";
+
+// Per pixel: the directional light's highlight, up to eight point lights with a smooth falloff
+// to zero at their range, and a rim that keeps the toy-like fighters readable.
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vDiffuse;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
 uniform vec3 uCameraPos;
-uniform int uPointCount;
-uniform vec4 uPointPos[8];
-uniform vec3 uPointColor[8];
+#if POINT_LIGHTS > 0
+uniform vec4 uPointPos[POINT_LIGHTS];
+uniform vec3 uPointColor[POINT_LIGHTS];
+#endif
 out vec4 fragColor;
 // x^32 by squaring: a software rasteriser pays for pow() on every pixel.
 float Shine(float x) {
@@ -65,13 +81,14 @@ void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 v = normalize(uCameraPos - vWorld);
-  vec3 base = vColor.rgb;
   vec3 l = -uLightDir;
-  float nl = max(dot(n, l), 0.0);
-  float spec = Shine(max(dot(n, normalize(l + v)), 0.0)) * 0.25 * step(0.0001, nl);
-  vec3 diffuse = mix(uGround, uSky, n.y * 0.5 + 0.5) + uLightColor * nl;
-  vec3 shine = uLightColor * spec;
-  for (int i = 0; i < uPointCount; ++i) {
+  vec3 diffuse = vDiffuse;
+  vec3 shine = uLightColor * (Shine(max(dot(n, normalize(l + v)), 0.0)) * 0.25 *
+                              step(0.0001, dot(n, l)));
+#if POINT_LIGHTS > 0
+  // A loop of constant length: the compiler unrolls it, where a loop over a uniform count would
+  // run every pixel through the slow general case.
+  for (int i = 0; i < POINT_LIGHTS; ++i) {
     vec3 d = uPointPos[i].xyz - vWorld;
     float r = uPointPos[i].w;
     float dd = dot(d, d);
@@ -83,8 +100,9 @@ void main() {
     shine += uPointColor[i] * (Shine(max(dot(n, normalize(pl + v)), 0.0)) * 0.3 * att *
                                step(0.0001, pnl));
   }
+#endif
   float rim = 1.0 - max(dot(n, v), 0.0);
-  vec3 color = base * diffuse + shine + (rim * rim * rim * 0.12) * uSky;
+  vec3 color = vColor.rgb * diffuse + shine + (rim * rim * rim * 0.12) * uSky;
   fragColor = vec4(color, vColor.a);
 }
 )";
@@ -225,27 +243,19 @@ CameraView CameraView::FromScene(const Engine& engine, float aspect) {
 }
 
 bool SceneRenderer::Init(std::string& error) {
-  if (!meshProgram_.Build("mesh", kMeshVertex, kMeshFragment, error)) return false;
+  if (!MeshProgramFor(0, error)) return false;
   if (!quadProgram_.Build("quad", kQuadVertex, kQuadFragment, error)) return false;
-  uMeshViewProj_ = meshProgram_.Uniform("uViewProj");
-  uLightDir_ = meshProgram_.Uniform("uLightDir");
-  uLightColor_ = meshProgram_.Uniform("uLightColor");
-  uSky_ = meshProgram_.Uniform("uSky");
-  uGround_ = meshProgram_.Uniform("uGround");
-  uCameraPos_ = meshProgram_.Uniform("uCameraPos");
-  uPointCount_ = meshProgram_.Uniform("uPointCount");
-  uPointPos_ = meshProgram_.Uniform("uPointPos");
-  uPointColor_ = meshProgram_.Uniform("uPointColor");
   uQuadViewProj_ = quadProgram_.Uniform("uViewProj");
 
   // All primitives share one vertex and one index buffer; each draws its own slice.
   std::vector<MeshVertex> vertices;
   std::vector<uint16_t> indices;
-  for (int p = 0; p < kPrimitiveCount; ++p) {
-    MeshData data = BuildPrimitive(static_cast<MeshRenderer::Primitive>(p));
-    baseVertex_[p] = static_cast<GLint>(vertices.size());
-    firstIndex_[p] = static_cast<GLint>(indices.size());
-    indexCount_[p] = static_cast<GLsizei>(data.indices.size());
+  for (int slot = 0; slot < kSlots; ++slot) {
+    MeshData data = BuildPrimitive(static_cast<MeshRenderer::Primitive>(slot / kDetailLevels),
+                                   slot % kDetailLevels);
+    baseVertex_[slot] = static_cast<GLint>(vertices.size());
+    firstIndex_[slot] = static_cast<GLint>(indices.size());
+    indexCount_[slot] = static_cast<GLsizei>(data.indices.size());
     vertices.insert(vertices.end(), data.vertices.begin(), data.vertices.end());
     indices.insert(indices.end(), data.indices.begin(), data.indices.end());
   }
@@ -287,6 +297,25 @@ bool SceneRenderer::Init(std::string& error) {
   return true;
 }
 
+SceneRenderer::MeshProgram* SceneRenderer::MeshProgramFor(size_t lights, std::string& error) {
+  MeshProgram& m = meshPrograms_[lights];
+  if (m.built) return &m;
+  // One program per number of point lights, made when a scene first needs it.
+  std::string fragment = kMeshFragment;
+  fragment.insert(fragment.find('\n') + 1, "#define POINT_LIGHTS " + std::to_string(lights) + "\n");
+  if (!m.program.Build("mesh", kMeshVertex, fragment.c_str(), error)) return nullptr;
+  m.built = true;
+  m.viewProj = m.program.Uniform("uViewProj");
+  m.lightDir = m.program.Uniform("uLightDir");
+  m.lightColor = m.program.Uniform("uLightColor");
+  m.sky = m.program.Uniform("uSky");
+  m.ground = m.program.Uniform("uGround");
+  m.cameraPos = m.program.Uniform("uCameraPos");
+  m.pointPos = m.program.Uniform("uPointPos");
+  m.pointColor = m.program.Uniform("uPointColor");
+  return &m;
+}
+
 void SceneRenderer::AddMesh(const Mat4& model, Color color, std::vector<MeshInstance>& into) {
   MeshInstance inst;
   StoreMat4(model, inst.model);
@@ -324,24 +353,31 @@ void SceneRenderer::AddQuad(Vec3 center, Vec3 u, Vec3 v, Color color, Shape shap
   quads_.push_back(q);
 }
 
-void SceneRenderer::CollectMeshes(Engine& engine) {
+void SceneRenderer::CollectMeshes(Engine& engine, float viewportHeight) {
   for (auto& list : opaque_) list.clear();
   transparent_.clear();
   transparentPrimitive_.clear();
   bounds_.clear();
+  // Pixels per world unit at one unit in front of the camera.
+  const float pixelsPerUnit = camera_.projection[1][1] * viewportHeight / 2;
   for (Component* c : engine.ObjectsOfType<MeshRenderer>()) {
     if (!Visible(*c)) continue;
     const auto& renderer = static_cast<const MeshRenderer&>(*c);
     const Mat4 model = renderer.transform().localToWorld();
     // A zero scale anywhere above hides the mesh; skip it rather than draw a degenerate one.
     if (std::abs(glm::determinant(glm::mat3(model))) < 1e-12f) continue;
-    const int p = static_cast<int>(renderer.primitive);
-    bounds_.push_back(WorldBounds(renderer.primitive, model));
+    const Bounds b = WorldBounds(renderer.primitive, model);
+    bounds_.push_back(b);
+    // Small on screen (under ~40 pixels across): the coarse mesh looks the same there.
+    const Vec3 center = (b.lo + b.hi) * 0.5f;
+    const float depth = std::max(glm::dot(center - camera_.position, camera_.forward), 0.01f);
+    const float across = glm::length(b.hi - b.lo) * pixelsPerUnit / depth;
+    const int slot = static_cast<int>(renderer.primitive) * kDetailLevels + (across < 40 ? 1 : 0);
     if (renderer.color.a < 0.999f) {
       AddMesh(model, renderer.color, transparent_);
-      transparentPrimitive_.push_back(p);
+      transparentPrimitive_.push_back(slot);
     } else {
-      AddMesh(model, renderer.color, opaque_[p]);
+      AddMesh(model, renderer.color, opaque_[slot]);
     }
   }
 }
@@ -362,10 +398,12 @@ void SceneRenderer::CollectLights(Engine& engine) {
       lightColor_ = Vec3(light.color.r, light.color.g, light.color.b) * light.intensity;
       continue;
     }
-    if (!Visible(light) || points_.size() >= kMaxPointLights) continue;
+    // A light that is switched off stays in the list, dark: blinking it must not swap programs.
+    if (!light.object().activeInHierarchy() || points_.size() >= kMaxPointLights) continue;
     const Vec3 p = light.transform().position();
-    points_.push_back({Vec4(p, light.range),
-                       Vec3(light.color.r, light.color.g, light.color.b) * light.intensity});
+    const float on = light.enabled() ? light.intensity : 0.f;
+    points_.push_back(
+        {Vec4(p, light.range), Vec3(light.color.r, light.color.g, light.color.b) * on});
   }
 }
 
@@ -472,7 +510,7 @@ void SceneRenderer::CollectParticles(Engine& engine) {
           const float streak = (0.03f + glm::length(vel) * 0.03f) * k;
           Color col{std::min(fx.color.r * 1.3f, 1.f), std::min(fx.color.g * 1.3f, 1.f),
                     std::min(fx.color.b * 1.3f, 1.f), fade};
-          AddQuad(pos, along * streak, across * (0.02f * k), col, kStreak, true);
+          AddQuad(pos, along * streak, across * (0.03f * k), col, kStreak, true);
           break;
         }
         case ParticleEffect::Style::Confetti: {
@@ -500,9 +538,9 @@ void SceneRenderer::CollectParticles(Engine& engine) {
           if (age > life) break;
           const float t = age / life;
           const Vec3 pos = origin + dir * (0.3f * k * t);
-          const float size = (0.25f + 0.35f * r3) * k * (0.6f + t);
+          const float size = (0.35f + 0.25f * r3) * k * (0.6f + t);
           Color col = fx.color;
-          col.a = (1 - t) * 0.7f;
+          col.a = (1 - t) * 0.9f;
           AddQuad(pos, camera_.right * size, camera_.up * size, col, kSoft, true);
           break;
         }
@@ -541,14 +579,17 @@ void SceneRenderer::CollectFlares(Engine& engine, float aspect) {
 }
 
 void SceneRenderer::DrawMeshes() {
-  glUseProgram(meshProgram_.id());
-  glUniformMatrix4fv(uMeshViewProj_, 1, GL_FALSE, glm::value_ptr(camera_.viewProjection));
-  glUniform3fv(uLightDir_, 1, glm::value_ptr(lightDir_));
-  glUniform3fv(uLightColor_, 1, glm::value_ptr(lightColor_));
-  glUniform3f(uSky_, 0.55f, 0.58f, 0.66f);
-  glUniform3f(uGround_, 0.3f, 0.27f, 0.25f);
-  glUniform3fv(uCameraPos_, 1, glm::value_ptr(camera_.position));
-  glUniform1i(uPointCount_, static_cast<GLint>(points_.size()));
+  std::string error;
+  MeshProgram* program = MeshProgramFor(points_.size(), error);
+  if (!program) program = MeshProgramFor(0, error);
+  if (!program) return;
+  glUseProgram(program->program.id());
+  glUniformMatrix4fv(program->viewProj, 1, GL_FALSE, glm::value_ptr(camera_.viewProjection));
+  glUniform3fv(program->lightDir, 1, glm::value_ptr(lightDir_));
+  glUniform3fv(program->lightColor, 1, glm::value_ptr(lightColor_));
+  glUniform3f(program->sky, 0.55f, 0.58f, 0.66f);
+  glUniform3f(program->ground, 0.3f, 0.27f, 0.25f);
+  glUniform3fv(program->cameraPos, 1, glm::value_ptr(camera_.position));
   if (!points_.empty()) {
     float pos[kMaxPointLights * 4], col[kMaxPointLights * 3];
     for (size_t i = 0; i < points_.size(); ++i) {
@@ -556,14 +597,23 @@ void SceneRenderer::DrawMeshes() {
       for (int k = 0; k < 3; ++k) col[i * 3 + k] = points_[i].color[k];
     }
     const auto n = static_cast<GLsizei>(points_.size());
-    glUniform4fv(uPointPos_, n, pos);
-    glUniform3fv(uPointColor_, n, col);
+    glUniform4fv(program->pointPos, n, pos);
+    glUniform3fv(program->pointColor, n, col);
   }
 
-  // One upload for the frame: opaque groups by primitive, then the transparent ones.
+  // One upload for the frame: opaque groups by mesh, then the transparent ones. Near before
+  // far, and the round parts (the fighters) before the boxes and planes (floor, walls), so the
+  // depth test throws away hidden pixels before they are lit.
+  const auto depthOf = [&](const MeshInstance& m) {
+    return glm::dot(Vec3(m.model[12], m.model[13], m.model[14]) - camera_.position,
+                    camera_.forward);
+  };
   meshUpload_.clear();
-  size_t first[kPrimitiveCount];
-  for (int p = 0; p < kPrimitiveCount; ++p) {
+  size_t first[kSlots];
+  for (int p : kDrawOrder) {
+    std::stable_sort(
+        opaque_[p].begin(), opaque_[p].end(),
+        [&](const MeshInstance& a, const MeshInstance& b) { return depthOf(a) < depthOf(b); });
     first[p] = meshUpload_.size();
     meshUpload_.insert(meshUpload_.end(), opaque_[p].begin(), opaque_[p].end());
   }
@@ -610,9 +660,11 @@ void SceneRenderer::DrawMeshes() {
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  for (int p = 0; p < kPrimitiveCount; ++p) {
-    // The floor plane is seen from above only, but a mirrored or flipped plane must not vanish.
-    if (p == static_cast<int>(MeshRenderer::Primitive::Plane)) glDisable(GL_CULL_FACE);
+  for (int p : kDrawOrder) {
+    // A plane has one side only; seen from below it must still show.
+    if (p / kDetailLevels == static_cast<int>(MeshRenderer::Primitive::Plane)) {
+      glDisable(GL_CULL_FACE);
+    }
     if (!opaque_[p].empty()) drawPrimitive(p, first[p], opaque_[p].size());
     glEnable(GL_CULL_FACE);
   }
@@ -654,13 +706,14 @@ void SceneRenderer::DrawQuads(Range range, const Mat4& viewProjection, bool dept
   glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::Draw(Engine& engine, float aspect) {
+void SceneRenderer::Draw(Engine& engine, int width, int height) {
+  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
   camera_ = CameraView::FromScene(engine, aspect);
   glClearColor(camera_.background.r, camera_.background.g, camera_.background.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   quads_.clear();
-  CollectMeshes(engine);
+  CollectMeshes(engine, static_cast<float>(height));
   CollectLights(engine);
   CollectShadows(engine);
   CollectSprites(engine);

@@ -41,9 +41,9 @@ class SceneRenderer {
   };
 
   bool Init(std::string& error);
-  // Draws into the current viewport, whose width / height is `aspect`. Clears it first with the
+  // Draws into the current viewport, `width` x `height` pixels. Clears it first with the
   // camera's background colour.
-  void Draw(Engine& engine, float aspect);
+  void Draw(Engine& engine, int width, int height);
   const CameraView& camera() const { return camera_; }
 
  private:
@@ -65,7 +65,7 @@ class SceneRenderer {
   };
   enum Shape { kRect = 0, kDisc = 1, kSoft = 2, kRing = 3, kStreak = 4, kBlob = 5 };
 
-  void CollectMeshes(Engine& engine);
+  void CollectMeshes(Engine& engine, float viewportHeight);
   void CollectLights(Engine& engine);
   void CollectShadows(Engine& engine);
   void CollectSprites(Engine& engine);
@@ -76,22 +76,31 @@ class SceneRenderer {
   void AddQuad(Vec3 center, Vec3 u, Vec3 v, Color color, Shape shape, bool additive);
   void AddMesh(const Mat4& model, Color color, std::vector<MeshInstance>& into);
 
-  GlProgram meshProgram_, quadProgram_;
-  GLint uMeshViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uSky_ = -1, uGround_ = -1,
-        uCameraPos_ = -1, uPointCount_ = -1, uPointPos_ = -1, uPointColor_ = -1;
+  struct MeshProgram {
+    GlProgram program;
+    bool built = false;
+    GLint viewProj = -1, lightDir = -1, lightColor = -1, sky = -1, ground = -1, cameraPos = -1,
+          pointPos = -1, pointColor = -1;
+  };
+  MeshProgram* MeshProgramFor(size_t pointLights, std::string& error);
+
+  MeshProgram meshPrograms_[5];  // by number of point lights, 0..4
+  GlProgram quadProgram_;
   GLint uQuadViewProj_ = -1;
 
   GLuint meshVao_ = 0, meshVbo_ = 0, meshIbo_ = 0;
-  GLint firstIndex_[kPrimitiveCount] = {};
-  GLsizei indexCount_[kPrimitiveCount] = {};
-  GLint baseVertex_[kPrimitiveCount] = {};
+  // One mesh per primitive and level of detail: slot = primitive * kDetailLevels + detail.
+  static constexpr int kSlots = kPrimitiveCount * kDetailLevels;
+  GLint firstIndex_[kSlots] = {};
+  GLsizei indexCount_[kSlots] = {};
+  GLint baseVertex_[kSlots] = {};
   StreamBuffer meshInstances_;
   GLuint quadVao_ = 0, quadVbo_ = 0;
   StreamBuffer quadInstances_;
 
   CameraView camera_;
   // Per-frame scratch, kept between frames so a steady scene allocates nothing.
-  std::vector<MeshInstance> opaque_[kPrimitiveCount];
+  std::vector<MeshInstance> opaque_[kSlots];
   std::vector<MeshInstance> transparent_;
   std::vector<int> transparentPrimitive_;
   std::vector<MeshInstance> meshUpload_;

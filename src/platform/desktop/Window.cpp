@@ -225,7 +225,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       glViewport(vx, vy, vw, vh);
       glEnable(GL_SCISSOR_TEST);
       glScissor(vx, vy, vw, vh);
-      scene.Draw(engine, static_cast<float>(vw) / static_cast<float>(vh));
+      scene.Draw(engine, vw, vh);
       ui.Draw(engine);
       glDisable(GL_SCISSOR_TEST);
     }

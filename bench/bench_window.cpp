@@ -166,7 +166,12 @@ class Display {
       error_ = "Xvfb could not start (Debian package xvfb)";
       return;
     }
-    name_ = ":" + number.substr(0, number.find('\n'));
+    // Digits only: the display number, without the line end.
+    name_.push_back(':');
+    for (char c : number) {
+      if (c < '0' || c > '9') break;
+      name_.push_back(c);
+    }
   }
   pid_t pid_ = -1;
   std::string name_, error_;

@@ -1,9 +1,11 @@
 // slapduel: the command line picks a run (in a window, or headless) or an edit of the save.
 #include <CLI/CLI.hpp>
 
+#include "app/AdOverlay.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessRun.h"
 #include "app/PrefsTool.h"
+#include "platform/adsim/AdSim.h"
 #include "platform/desktop/Window.h"
 
 namespace {
@@ -18,6 +20,13 @@ int RunInWindow(const slap::app::RunOptions& options, slap::WindowOptions window
   if (run->framesGiven) window.frames = run->frames;
   window.script = run->input();
   window.finished = [&run] { return run->finished(); };
+  // The player watches the simulated adverts and closes them, unless told otherwise or unless a
+  // script or the bot plays (they leave adverts to the simulated viewer).
+  if (!options.ads.user && !run->input()) {
+    slap::adsim::AdSim::Of(*run->engine).SetUserPolicy(slap::adsim::UserPolicy::Manual);
+  }
+  slap::app::AdOverlay adverts(*run->engine);
+  window.overlay = &adverts;
   const int status = slap::RunWindow(*run->engine, window);
   const int finish = slap::app::FinishRun(*run, options);
   return status != 0 ? status : finish;

@@ -238,7 +238,7 @@ void UiRenderer::Visit(const SceneObject& object, Color tint) {
   for (const Transform* child : object.transform().children()) Visit(child->object(), tint);
 }
 
-void UiRenderer::Draw(Engine& engine) {
+void UiRenderer::Draw(Engine& engine, const std::vector<OverlayItem>& overlay) {
   batch_.clear();
   for (const auto& object : engine.objects()) {
     if (!object->transform().parent()) Visit(*object, {1, 1, 1, 1});
@@ -256,6 +256,24 @@ void UiRenderer::Draw(Engine& engine) {
     } else {
       DrawText(item.text, item.rect, {1, 1}, std::clamp(item.rect.h * 0.6f, 18.f, 56.f), false,
                UiText::Align::Left, {1, 1, 1, 1});
+    }
+  }
+  for (const OverlayItem& item : overlay) {
+    const float radius = 0.25f * std::min(item.rect.w, item.rect.h);
+    switch (item.shape) {
+      case OverlayItem::Shape::Rect:
+        Shape(item.rect, item.color, kSolid, 0);
+        break;
+      case OverlayItem::Shape::Rounded:
+        Shape(item.rect, item.color, kRounded, radius);
+        break;
+      case OverlayItem::Shape::Circle:
+        Shape(item.rect, item.color, kEllipse, 0);
+        break;
+    }
+    if (!item.text.empty()) {
+      DrawText(item.text, item.rect, {1, 1}, item.fontSize, item.bold, UiText::Align::Center,
+               item.textColor);
     }
   }
   if (batch_.empty()) return;

@@ -11,6 +11,7 @@
 #include "core/Ui.h"
 #include "platform/desktop/Font.h"
 #include "platform/desktop/GlProgram.h"
+#include "platform/desktop/Overlay.h"
 
 namespace slap {
 class Engine;
@@ -22,7 +23,8 @@ namespace slap::desktop {
 class UiRenderer {
  public:
   bool Init(std::string& error);
-  void Draw(Engine& engine);
+  // The scene's interface, its immediate-mode items, then the overlay's items on top.
+  void Draw(Engine& engine, const std::vector<OverlayItem>& overlay);
 
  private:
   struct Vertex {

@@ -16,6 +16,7 @@
 #include "core/Engine.h"
 #include "platform/desktop/Letterbox.h"
 #include "platform/desktop/Multisample.h"
+#include "platform/desktop/Overlay.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/Sound.h"
 #include "platform/desktop/UiRenderer.h"
@@ -204,6 +205,8 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
 
   desktop::WindowInput input;
   input.SetScript(options.script);
+  input.SetOverlay(options.overlay);
+  std::vector<OverlayItem> overlayItems;
   engine.SetInputBackend(&input);
 
   int windowW = 0, windowH = 0, drawW = 0, drawH = 0;
@@ -226,7 +229,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(vx, vy, vw, vh);
       scene.Draw(engine, vw, vh);
-      ui.Draw(engine);
+      ui.Draw(engine, overlayItems);
       glDisable(GL_SCISSOR_TEST);
     }
     multisample.End(drawW, drawH);
@@ -270,6 +273,8 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       input.Handle(event, pointBox, static_cast<float>(windowW), static_cast<float>(windowH));
     }
     if (!running) break;
+    // Nothing to see while minimised: do not spin a core drawing it.
+    if (SDL_GetWindowFlags(session.window) & SDL_WINDOW_MINIMIZED) SDL_Delay(15);
 
     const Clock::time_point now = Clock::now();
     const double real = std::chrono::duration<double>(now - last).count();
@@ -277,6 +282,8 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     const double dt = options.fixedStep > 0 ? options.fixedStep : std::min(real, kMaxFrameDelta);
     engine.Step(dt);
     sound.Sync(engine);
+    overlayItems.clear();
+    if (options.overlay) options.overlay->Describe(overlayItems);
     drawFrame();
     ++frame;
     if (options.frames > 0 && frame >= options.frames) {

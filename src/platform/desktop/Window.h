@@ -13,6 +13,7 @@ namespace slap {
 
 class Engine;
 class InputBackend;
+class Overlay;
 
 struct WindowOptions {
   int width = 0;  // window size in points; 0 = 540 x 960, shrunk to fit the display
@@ -29,6 +30,8 @@ struct WindowOptions {
   InputBackend* script = nullptr;
   // When set, the window closes after the frame in which this turns true (a script's quit).
   std::function<bool()> finished;
+  // Drawn over the game (simulated adverts); takes the mouse while it covers the game.
+  Overlay* overlay = nullptr;
 };
 
 // Exit status when there is no display to open a window on (the caller may fall back to a

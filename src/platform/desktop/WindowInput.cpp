@@ -24,12 +24,22 @@ int KeyBit(SDL_Keycode key) {
 }  // namespace
 
 void WindowInput::Press(Vec2 canvas) {
+  // A press on the overlay stays the overlay's until it is released, even if it goes away.
+  if (!script_ && overlay_ && overlay_->CapturesPointer()) {
+    overlayPress_ = true;
+    return;
+  }
   if (!held_) down_ = true;
   held_ = true;
   position_ = canvas;
 }
 
 void WindowInput::Release(Vec2 canvas) {
+  if (overlayPress_) {
+    overlayPress_ = false;
+    if (overlay_->CapturesPointer()) overlay_->Tap(canvas);
+    return;
+  }
   if (held_) up_ = true;
   held_ = false;
   position_ = canvas;

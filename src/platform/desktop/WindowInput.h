@@ -9,6 +9,7 @@
 
 #include "core/Input.h"
 #include "platform/desktop/Letterbox.h"
+#include "platform/desktop/Overlay.h"
 
 namespace slap::desktop {
 
@@ -20,12 +21,16 @@ class WindowInput : public InputBackend {
 
   // When set, the pointer comes from this script instead (keys still come from the window).
   void SetScript(InputBackend* script) { script_ = script; }
+  // While it captures the pointer, the player's taps go to the overlay and the game sees none.
+  void SetOverlay(Overlay* overlay) { overlay_ = overlay; }
 
  private:
   void Press(Vec2 canvas);
   void Release(Vec2 canvas);
 
   InputBackend* script_ = nullptr;
+  Overlay* overlay_ = nullptr;
+  bool overlayPress_ = false;  // the current press began on the overlay
   bool down_ = false, up_ = false, held_ = false;
   Vec2 position_{kCanvasWidth / 2, kCanvasHeight / 2};
   uint32_t keys_ = 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -14,6 +15,10 @@ struct Case {
   float windowW, windowH;
   float x, y, w, h;  // expected canvas box in the window
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.windowW << " x " << c.windowH << " window";
+}
 
 class LetterboxFit : public ::testing::TestWithParam<Case> {};
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AdOverlay.h"
 #include "app/HeadlessRun.h"
 #include "core/Animator.h"
 #include "core/Engine.h"
@@ -307,17 +308,29 @@ class WindowSmokeTest : public ::testing::Test {
 
   // Opaque images show their colour at their centre (unless something drawn later covers it),
   // and texts show their colour inside their rect.
-  void CheckInterface(const slap::Engine& engine, const Image& image, const Viewport& vp) {
+  void CheckInterface(slap::Engine& engine, const Image& image, const Viewport& vp) {
     std::vector<UiElement> elements;
     for (const auto& o : engine.objects()) {
       if (!o->transform().parent()) CollectUi(*o, false, elements);
+    }
+    // The simulated adverts go over everything: what they cover is not checked below, and the
+    // banner itself must show.
+    std::vector<slap::OverlayItem> adverts;
+    slap::app::AdOverlay(engine).Describe(adverts);
+    for (const slap::OverlayItem& item : adverts) {
+      elements.push_back({nullptr, item.rect, false});
+      if (item.color.a < 0.99f) continue;
+      const slap::Vec2 px = vp.FromCanvas({item.rect.x + 12, item.rect.y + item.rect.h / 2});
+      EXPECT_LT(ColorDistance(image.at(static_cast<int>(px.x), static_cast<int>(px.y)), item.color),
+                0.06f)
+          << "advert \"" << item.text << "\" at pixel (" << px.x << ", " << px.y << ")";
     }
     const float scale = vp.w / 1080;
     int images = 0, texts = 0;
     for (size_t i = 0; i < elements.size(); ++i) {
       const UiElement& e = elements[i];
       const slap::CanvasRect& r = e.rect;
-      if (e.dimmed || r.w * scale < 8 || r.h * scale < 8) continue;
+      if (!e.object || e.dimmed || r.w * scale < 8 || r.h * scale < 8) continue;
       if (const auto* img = e.object->GetComponent<slap::UiImage>();
           img && img->enabled() && img->color.a > 0.99f) {
         const float fill = img->filled ? img->fillAmount() : 1;

@@ -23,7 +23,8 @@ namespace {
 
 constexpr double kFrameDelta = 1.0 / 60.0;
 constexpr long kDefaultFrames = 600;
-constexpr long kAutoplayFrames = 60L * 60 * 10;  // ten minutes: a bot match ends long before
+// Ten minutes a match: a bot match ends long before.
+constexpr long kAutoplayFrames = 60L * 60 * 10;
 
 }  // namespace
 
@@ -72,7 +73,7 @@ int RunHeadless(const RunOptions& options) {
     player = std::make_unique<ScriptPlayer>(engine, script.actions);
     engine.SetInputBackend(player.get());
   } else if (options.autoplay) {
-    bot = std::make_unique<AutoplayBot>(engine, options.seed);
+    bot = std::make_unique<AutoplayBot>(engine, options.seed, options.matches.value_or(0));
     engine.SetInputBackend(bot.get());
   }
 
@@ -80,7 +81,7 @@ int RunHeadless(const RunOptions& options) {
   if (options.frames) {
     frames = *options.frames;
   } else if (options.autoplay) {
-    frames = kAutoplayFrames;
+    frames = kAutoplayFrames * std::max(1, options.matches.value_or(1));
   } else if (player) {
     frames = std::max(frames, static_cast<long>(std::ceil(script.lastTime() * 60)) + 60);
   }

@@ -14,6 +14,7 @@
 #include "duel/GameController.h"
 #include "duel/Numbers.h"
 #include "duel/PlayerManager.h"
+#include "flow/SplashManager.h"
 #include "platform/adsim/AdSim.h"
 
 namespace slap::app {
@@ -141,13 +142,17 @@ void AutoplayBot::Act(double now, InputFrame& out) {
   }
   if (now - advertGoneAt_ < settleFor_) return;
 
-  if (Consent(now, out)) return;
+  // Type lookups are an index; name lookups scan every object, so they wait until needed.
+  if (const SplashManager* splash = engine_.FindObjectOfType<SplashManager>()) {
+    Consent(now, *splash, out);
+    return;
+  }
   GameController* gc = engine_.FindObjectOfType<GameController>();
   if (!gc) return;
   if (gc != match_.get()) NewMatch(now, *gc);
-  if (ResultShown(now, out)) return;
-  if (BeforeStart(now, out)) return;
-  Aim(now, out);
+  if (ResultShown(now, *gc, out)) return;
+  if (BeforeStart(now, *gc, out)) return;
+  Aim(now, *gc, out);
 }
 
 void AutoplayBot::ReleaseHeld(InputFrame& out) {
@@ -168,22 +173,14 @@ void AutoplayBot::Tap(const SceneObject& target, Release release, InputFrame& ou
   release_ = release;
 }
 
-bool AutoplayBot::Consent(double now, InputFrame& out) {
-  const SceneObject* accept = engine_.Find("BtnAccept");
-  if (!accept) return engine_.Find("SplashManager") != nullptr;  // the splash runs by itself
+void AutoplayBot::Consent(double now, const SplashManager& splash, InputFrame& out) {
+  // Without the panel the splash moves on by itself.
+  if (!splash.PanelPolicy || !splash.PanelPolicy->activeInHierarchy()) return;
   if (consentAt_ < 0) consentAt_ = now + random_.Range(0.5f, 1.2f);
-  if (now < consentAt_) return true;
-  if (!policyLooked_) {
-    // Now and then the bot reads the policy first; the address only goes to the device.
-    policyLooked_ = true;
-    if (const SceneObject* policy = engine_.Find("BtnPolicy"); policy && random_.Value() < 0.3f) {
-      Tap(*policy, Release::None, out);
-      consentAt_ = now + 0.5;
-      return true;
-    }
-  }
+  if (now < consentAt_) return;
+  const SceneObject* accept = engine_.Find("BtnAccept");
+  if (!accept) return;
   Tap(*accept, Release::None, out);
-  return true;
 }
 
 void AutoplayBot::NewMatch(double now, GameController& match) {
@@ -198,9 +195,9 @@ void AutoplayBot::NewMatch(double now, GameController& match) {
   bankPressed_ = false;
 }
 
-bool AutoplayBot::BeforeStart(double now, InputFrame& out) {
+bool AutoplayBot::BeforeStart(double now, GameController& gc, InputFrame& out) {
   if (started_) return false;
-  const SceneObject* start = engine_.Find("BtnTabToPlay");
+  const SceneObject* start = gc.BtnTabToPlay.get();
   if (!start || now < startAt_) return true;
   Prefs& prefs = engine_.prefs();
   if (!boosterDone_) {
@@ -238,12 +235,11 @@ bool AutoplayBot::BeforeStart(double now, InputFrame& out) {
   return true;
 }
 
-void AutoplayBot::Aim(double now, InputFrame& out) {
-  const auto* gc = engine_.FindObjectOfType<GameController>();
+void AutoplayBot::Aim(double now, GameController& gc, InputFrame& out) {
   const auto* player = engine_.FindObjectOfType<PlayerManager>();
-  const bool canSlap = gc && player && player->PlayerReady && player->SliderFlag &&
-                       engine_.prefs().GetInt(keys::TapToSlap) == 1 && gc->PowerSlider &&
-                       gc->PowerSlider->activeInHierarchy();
+  const bool canSlap = player && player->PlayerReady && player->SliderFlag &&
+                       engine_.prefs().GetInt(keys::TapToSlap) == 1 && gc.PowerSlider &&
+                       gc.PowerSlider->activeInHierarchy();
   if (!canSlap) {
     aiming_ = false;
     return;
@@ -261,7 +257,7 @@ void AutoplayBot::Aim(double now, InputFrame& out) {
     held_ = true;
     return;
   }
-  const float value = gc->PowerSlider->Require<UiSlider>().value();
+  const float value = gc.PowerSlider->Require<UiSlider>().value();
   const bool rising = engine_.prefs().GetInt(keys::Slider) == 1;
   // Where the meter will stand when the release is read, in the next frame.
   const float next = value + (rising ? kMeterPerFrame : -kMeterPerFrame);
@@ -275,10 +271,10 @@ void AutoplayBot::Aim(double now, InputFrame& out) {
   }
 }
 
-bool AutoplayBot::ResultShown(double now, InputFrame& out) {
-  SceneObject* win = engine_.Find("PanelWin");
-  SceneObject* lose = engine_.Find("PanelLose");
-  SceneObject* panel = win ? win : lose;
+bool AutoplayBot::ResultShown(double now, GameController& gc, InputFrame& out) {
+  const auto shown = [](const Ref<SceneObject>& p) { return p && p->activeInHierarchy(); };
+  const bool win = shown(gc.PanelWin);
+  SceneObject* panel = win ? gc.PanelWin.get() : shown(gc.PanelLose) ? gc.PanelLose.get() : nullptr;
   if (!panel) {
     panel_.reset();
     return false;
@@ -299,7 +295,8 @@ bool AutoplayBot::ResultShown(double now, InputFrame& out) {
   if (bankPressed_) return true;  // the next match is on its way
   // Once the reward shown has counted up to what the match banked.
   const std::string wanted = std::to_string(engine_.prefs().GetInt(keys::TempCoin));
-  const UiText* text = TextOf(engine_, win ? "WinReward" : "LoseReward");
+  const Ref<SceneObject>& rewardText = win ? gc.WinReward : gc.LoseReward;
+  const UiText* text = rewardText ? rewardText->GetComponent<UiText>() : nullptr;
   if (!(text && text->text == wanted) && now - resultSince_ <= kResultPatience) return true;
   if (matches_ == 0) {
     finished_ = true;

@@ -39,6 +39,7 @@ namespace slap {
 class Engine;
 class GameController;
 class SceneObject;
+class SplashManager;
 }  // namespace slap
 
 namespace slap::app {
@@ -67,10 +68,10 @@ class AutoplayBot : public InputBackend {
   void NewMatch(double now, GameController& match);
   void Tap(const SceneObject& target, Release release, InputFrame& out);
   void ReleaseHeld(InputFrame& out);
-  bool Consent(double now, InputFrame& out);
-  bool BeforeStart(double now, InputFrame& out);
-  void Aim(double now, InputFrame& out);
-  bool ResultShown(double now, InputFrame& out);
+  void Consent(double now, const SplashManager& splash, InputFrame& out);
+  bool BeforeStart(double now, GameController& gc, InputFrame& out);
+  void Aim(double now, GameController& gc, InputFrame& out);
+  bool ResultShown(double now, GameController& gc, InputFrame& out);
   void Log(const std::string& line);
 
   Engine& engine_;
@@ -91,7 +92,6 @@ class AutoplayBot : public InputBackend {
 
   // Screens.
   double consentAt_ = -1;
-  bool policyLooked_ = false;
   double advertGoneAt_ = -1;
   double settleFor_ = 0;
   bool advertWasUp_ = false;

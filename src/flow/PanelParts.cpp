@@ -14,7 +14,7 @@ void LoadingCover::OnEnable() {
   }
 }
 
-void RewardedButtonDimmer::OnFrame() {
+void RewardedButtonDimmer::Refresh() {
   UiButton* button = GetComponent<UiButton>();
   if (!button) return;
   button->interactable = available && available();

@@ -18,11 +18,15 @@ class LoadingCover : public Behaviour {
 };
 
 // On a button: the button takes presses only while `available` says a video can be shown.
-// Asked every frame while the button is up; an unset question counts as no.
+// Asked as the button comes up and every frame while it is up; an unset question counts as no.
 class RewardedButtonDimmer : public Behaviour {
  public:
   std::function<bool()> available;
-  void OnFrame() override;
+  void OnEnable() override { Refresh(); }
+  void OnFrame() override { Refresh(); }
+
+ private:
+  void Refresh();
 };
 
 }  // namespace slap

@@ -218,13 +218,12 @@ bool AutoplayBot::BeforeStart(double now, GameController& gc, InputFrame& out) {
     const char* button = health ? "BtnHealthBooster" : "BtnPowerBooster";
     const SceneObject* b = engine_.Find(button);
     const UiText* priceText = TextOf(engine_, std::string(button) + "Price");
-    const std::optional<int32_t> price =
-        priceText ? ParseDecimal(priceText->text) : std::optional<int32_t>();
-    if (TakesPresses(b) && price && prefs.GetInt(keys::Coin) >= *price) {
+    const int32_t price = priceText ? ParseDecimal(priceText->text).value_or(-1) : -1;
+    if (TakesPresses(b) && price >= 0 && prefs.GetInt(keys::Coin) >= price) {
       boosterDone_ = false;
       boosterKey_ = health ? keys::HealthBoosterCounter : keys::SlapBoosterCounter;
       boosterCountBefore_ = prefs.GetInt(boosterKey_);
-      boosterPrice_ = *price;
+      boosterPrice_ = price;
       boosterAt_ = now;
       Tap(*b, Release::None, out);
       return true;

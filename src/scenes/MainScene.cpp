@@ -14,6 +14,7 @@
 #include "duel/EnemyController.h"
 #include "duel/GameController.h"
 #include "duel/PlayerManager.h"
+#include "flow/SettingsKey.h"
 #include "scenes/FighterRig.h"
 #include "scenes/MainSceneParts.h"
 #include "scenes/Scenes.h"
@@ -31,6 +32,7 @@ void BuildMainScene(Engine& engine) {
 
   SceneObject& controller = engine.CreateObject("GameController");
   auto& gc = controller.AddComponent<GameController>();
+  controller.AddComponent<SettingsKey>();
   gc.WinReward = hud.winReward;
   gc.LoseReward = hud.loseReward;
   gc.PanelWin = hud.panelWin;

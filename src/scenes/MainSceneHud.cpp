@@ -18,6 +18,9 @@ const Color kWhite{1, 1, 1, 1};
 const Color kDark{0.08f, 0.09f, 0.13f, 0.85f};
 const Color kGold{1, 0.8f, 0.15f, 1};
 const Color kDim{0, 0, 0, 0.65f};
+// The bottom controls stand clear of the ad banner along the bottom edge (50 points tall, 150
+// on the canvas) with a gap, so the banner never hides a booster or the start button.
+constexpr float kBottomClear = 150 + 30;
 
 // Child 0 the number, child 1 the bar's frame with the bar as its child 0.
 SceneObject& HealthBlock(Engine& e, const std::string& name, SceneObject& canvas, bool right,
@@ -93,7 +96,7 @@ Hud BuildHud(Engine& e) {
   ui::Image(coinIcon, kGold, "circle");
   SceneObject& coinText =
       ui::Rect(e, "TextCoin", &coins, {{0, 0.5f}, {0, 0.5f}, {84, 0}, {160, 70}});
-  ui::Text(coinText, "0", 50, kGold, A::Left, true);
+  ui::Text(coinText, "0", 56, kGold, A::Left, true);
   h.textCoin = &coinText;
 
   h.btnSetting = &ui::Button(e, "BtnSetting", &canvas, {{1, 0}, {1, 0}, {-40, 40}, {90, 90}},
@@ -118,7 +121,8 @@ Hud BuildHud(Engine& e) {
 
   // --- bottom: meter (hidden until the start), start button, shield, boosters -------------------
   SceneObject& slider =
-      ui::Rect(e, "PowerSlider", &canvas, {{0.5f, 1}, {0.5f, 1}, {0, -470}, {900, 70}}, false);
+      ui::Rect(e, "PowerSlider", &canvas,
+               {{0.5f, 1}, {0.5f, 1}, {0, -kBottomClear - 430}, {900, 70}}, false);
   auto& meter = slider.AddComponent<UiSlider>();
   meter.minValue = 0;
   meter.maxValue = 200;
@@ -144,10 +148,11 @@ Hud BuildHud(Engine& e) {
   h.powerSlider = &slider;
   h.textHandle = &handleText;
 
-  h.btnTabToPlay =
-      &ui::Button(e, "BtnTabToPlay", &canvas, {{0.5f, 1}, {0.5f, 1}, {0, -300}, {620, 150}},
-                  Color{0.98f, 0.7f, 0.1f, 1}, "TAP TO SLAP", 64);
-  h.btnShieldAd = &ui::Button(e, "BtnShieldAd", &canvas, {{0, 1}, {0, 1}, {40, -300}, {170, 150}},
+  h.btnTabToPlay = &ui::Button(e, "BtnTabToPlay", &canvas,
+                               {{0.5f, 1}, {0.5f, 1}, {0, -kBottomClear - 260}, {620, 150}},
+                               Color{0.98f, 0.7f, 0.1f, 1}, "TAP TO SLAP", 64);
+  h.btnShieldAd = &ui::Button(e, "BtnShieldAd", &canvas,
+                              {{0, 1}, {0, 1}, {40, -kBottomClear - 260}, {170, 150}},
                               Color{0.2f, 0.55f, 0.9f, 1}, "SHIELD", 34);
   SceneObject& adTag =
       ui::Rect(e, "BtnShieldAdTag", h.btnShieldAd, {{1, 0}, {1, 0}, {8, -8}, {64, 40}});
@@ -155,7 +160,7 @@ Hud BuildHud(Engine& e) {
   ui::Text(adTag, "AD", 26, kWhite, A::Center, true);
 
   SceneObject& boosters =
-      ui::Rect(e, "PanelBooster", &canvas, {{0.5f, 1}, {0.5f, 1}, {0, -40}, {1000, 220}});
+      ui::Rect(e, "PanelBooster", &canvas, {{0.5f, 1}, {0.5f, 1}, {0, -kBottomClear}, {1000, 220}});
   ui::Image(boosters, kDark, "round");
   const struct {
     const char* button;
@@ -176,11 +181,12 @@ Hud BuildHud(Engine& e) {
     b.AddComponent<UiButton>();
     SceneObject& label = ui::Rect(e, k.label, &b, {{0.5f, 0}, {0.5f, 0}, {0, 22}, {440, 70}});
     ui::Text(label, k.text, 48, kWhite, A::Center, true);
-    SceneObject& price = ui::Rect(e, std::string(k.button) + "Price", &b,
-                                  {{0.5f, 1}, {0.5f, 1}, {20, -22}, {200, 64}});
+    // The price: the coin just left of the middle, the amount starting just right of it.
+    SceneObject& price =
+        ui::Rect(e, std::string(k.button) + "Price", &b, {{0.5f, 1}, {0, 1}, {8, -22}, {200, 64}});
     ui::Text(price, "100", 44, kGold, A::Left, true);
-    SceneObject& icon = ui::Rect(e, std::string(k.button) + "Coin", &b,
-                                 {{0.5f, 1}, {0.5f, 1}, {-50, -26}, {56, 56}});
+    SceneObject& icon =
+        ui::Rect(e, std::string(k.button) + "Coin", &b, {{0.5f, 1}, {1, 1}, {-8, -26}, {56, 56}});
     ui::Image(icon, kGold, "circle");
     labels[i] = &label;
   }

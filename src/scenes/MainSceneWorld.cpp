@@ -64,22 +64,20 @@ void BuildWorld(Engine& e) {
        Color{0.75f, 0.12f, 0.12f, 1});
   Prop(e, "MatLine", &arena, P::Box, Vec3(kMidX, 0.035f, 0), Vec3(0.05f, 0.01f, 1.9f),
        Color{0.95f, 0.95f, 0.95f, 1});
-  // A ring without its front ropes, so the camera looks straight in.
+  // A ring open on the camera's side: no front ropes, and no front-left corner post or left
+  // ropes, which would stand between the player's camera and the fighters.
   const Color post{0.85f, 0.85f, 0.9f, 1};
   const Color rope{0.9f, 0.2f, 0.2f, 1};
   SceneObject& ring = e.CreateObject("Ring", &arena);
+  const Vec3 posts[] = {
+      {kMidX - 2.6f, 0.6f, 1.9f}, {kMidX + 2.6f, 0.6f, -1.9f}, {kMidX + 2.6f, 0.6f, 1.9f}};
   int n = 0;
-  for (float x : {kMidX - 2.6f, kMidX + 2.6f}) {
-    for (float z : {-1.9f, 1.9f}) {
-      Prop(e, "Post" + std::to_string(++n), &ring, P::Cylinder, Vec3(x, 0.6f, z),
-           Vec3(0.12f, 1.2f, 0.12f), post);
-    }
+  for (const Vec3& at : posts) {
+    Prop(e, "Post" + std::to_string(++n), &ring, P::Cylinder, at, Vec3(0.12f, 1.2f, 0.12f), post);
   }
   for (float y : {0.55f, 0.85f, 1.15f}) {
     const std::string h = std::to_string(static_cast<int>(y * 100));
     Prop(e, "RopeBack" + h, &ring, P::Box, Vec3(kMidX, y, 1.9f), Vec3(5.2f, 0.03f, 0.03f), rope);
-    Prop(e, "RopeLeft" + h, &ring, P::Box, Vec3(kMidX - 2.6f, y, 0), Vec3(0.03f, 0.03f, 3.8f),
-         rope);
     Prop(e, "RopeRight" + h, &ring, P::Box, Vec3(kMidX + 2.6f, y, 0), Vec3(0.03f, 0.03f, 3.8f),
          rope);
   }
@@ -87,8 +85,6 @@ void BuildWorld(Engine& e) {
   Prop(e, "WallBack", &arena, P::Box, Vec3(kMidX, 4, 9), Vec3(26, 8, 0.4f), wall);
   Prop(e, "WallLeft", &arena, P::Box, Vec3(-11, 4, 2), Vec3(0.4f, 8, 26), wall);
   Prop(e, "WallRight", &arena, P::Box, Vec3(12.4f, 4, 2), Vec3(0.4f, 8, 26), wall);
-  Prop(e, "Banner", &arena, P::Box, Vec3(kMidX, 4.6f, 8.75f), Vec3(7, 1.4f, 0.05f),
-       Color{0.95f, 0.75f, 0.1f, 1});
   // The crowd's benches and a few crates behind the ring.
   SceneObject& props = e.CreateObject("Props", &arena);
   for (int i = 0; i < 3; ++i) {

@@ -26,6 +26,9 @@ int ParseCommandLine(int argc, char** argv, CommandLine& out,
   app.add_option("--dump-scene", run.dumpScene, "Write the scene as JSON to FILE at exit");
   app.add_option("--log", run.logFile, "Write every log line to FILE");
   app.add_flag("--autoplay", run.autoplay, "Let a bot play the match through real input");
+  app.add_option("--matches", run.matches,
+                 "With --autoplay: play on, match after match, until N results were banked")
+      ->check(CLI::PositiveNumber);
   std::optional<std::string> adFill, adUser;
   app.add_flag("--offline", run.ads.offline, "The device reports no network");
   app.add_option("--ad-fill", adFill, "Fill rate of every simulated ad network, 0..1");
@@ -84,6 +87,10 @@ int ParseCommandLine(int argc, char** argv, CommandLine& out,
   }
   if (run.autoplay && !run.script.empty()) {
     std::fputs("slapduel: --autoplay and --script cannot be used together\n", stderr);
+    return 2;
+  }
+  if (run.matches && !run.autoplay) {
+    std::fputs("slapduel: --matches needs --autoplay\n", stderr);
     return 2;
   }
   return -1;

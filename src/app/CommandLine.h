@@ -24,6 +24,9 @@ struct RunOptions {
   std::string dumpScene;       // JSON written at exit
   std::string logFile;         // every log line, as logged
   bool autoplay = false;
+  // With --autoplay: stop after this many results were banked (default: at the first result
+  // panel, without banking).
+  std::optional<int> matches;
   adsim::AdOptions ads;  // --offline, --ad-fill, --ad-user, --ad-faults
 };
 

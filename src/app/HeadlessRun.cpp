@@ -23,7 +23,8 @@ namespace {
 
 constexpr double kFrameDelta = 1.0 / 60.0;
 constexpr long kDefaultFrames = 600;
-constexpr long kAutoplayFrames = 60L * 60 * 10;  // ten minutes: a bot match ends long before
+// Ten minutes a match: a bot match ends long before.
+constexpr long kAutoplayFrames = 60L * 60 * 10;
 
 }  // namespace
 
@@ -86,7 +87,7 @@ std::unique_ptr<PreparedRun> PrepareRun(const RunOptions& options, int& code) {
     run->player = std::make_unique<ScriptPlayer>(engine, script.actions);
     engine.SetInputBackend(run->player.get());
   } else if (options.autoplay) {
-    run->bot = std::make_unique<AutoplayBot>(engine, options.seed);
+    run->bot = std::make_unique<AutoplayBot>(engine, options.seed, options.matches.value_or(0));
     engine.SetInputBackend(run->bot.get());
   }
 
@@ -95,7 +96,7 @@ std::unique_ptr<PreparedRun> PrepareRun(const RunOptions& options, int& code) {
   if (options.frames) {
     run->frames = *options.frames;
   } else if (options.autoplay) {
-    run->frames = kAutoplayFrames;
+    run->frames = kAutoplayFrames * std::max(1, options.matches.value_or(1));
   } else if (run->player) {
     run->frames = std::max(run->frames, static_cast<long>(std::ceil(script.lastTime() * 60)) + 60);
   }

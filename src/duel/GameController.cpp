@@ -69,6 +69,13 @@ bool GameController::Invoke(std::string_view op, const OpArg& arg) {
       {"TabToSlap", &GameController::TabToSlap},
       {"OpenPenelSetting", &GameController::OpenPenelSetting},
       {"ClosePenelSetting", &GameController::ClosePenelSetting},
+      {"PlayerHealthBooster", &GameController::PlayerHealthBooster},
+      {"PlayerPowerBooster", &GameController::PlayerPowerBooster},
+      {"WinNoThanks", &GameController::WinNoThanks},
+      {"LoseNoThanks", &GameController::LoseNoThanks},
+      {"CoinX2", &GameController::CoinX2},
+      {"GetOnSlapReward", &GameController::GetOnSlapReward},
+      {"ShowRewardedVideo", &GameController::ShowRewardedVideo},
   };
   return InvokeFromTable(*this, kOps, op, arg);
 }

@@ -3,7 +3,9 @@
 // the match. Fighters and panels reach it by a type lookup and use its fields directly.
 //
 // One header, member definitions by concern: match setup and HUD here (GameController.cpp),
-// match start and the settings panel in src/flow/MatchStart.cpp.
+// match start and the settings panel in src/flow/MatchStart.cpp, the boosters in
+// src/flow/GameControllerBoosters.cpp, the result panels and their rewards in
+// src/flow/GameControllerRewards.cpp.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +60,22 @@ class GameController : public Behaviour {
   Routine WaitforEnable();
   void OpenPenelSetting();
   void ClosePenelSetting();
+
+  // Boosters (src/flow/GameControllerBoosters.cpp): coins buy 20 more health for this and every
+  // later match, or a lasting bonus on every slap.
+  static constexpr int32_t kBoosterPrice = 100;
+  void PlayerHealthBooster();
+  void PlayerPowerBooster();
+
+  // Result panels (src/flow/GameControllerRewards.cpp): bank the reward and go on to the next
+  // match, double a win's reward or win one more slap through a rewarded video.
+  void WinNoThanks();
+  void LoseNoThanks();
+  void CoinX2();
+  void GetOnSlapReward();
+  Routine GetSlapRewardReady();
+  void ShowRewardedVideo();
+  bool IsRewardedVideoAvailable() const;
 
   bool Invoke(std::string_view op, const OpArg& arg) override;
 };

@@ -53,6 +53,7 @@ void BuildMainScene(Engine& engine) {
   ui::Bind(*hud.btnTabToPlay, controller, "TabToSlap");
   ui::Bind(*hud.btnSetting, controller, "OpenPenelSetting");
   ui::Bind(*hud.btnSettingClose, controller, "ClosePenelSetting");
+  main_scene::WireFlow(engine, controller, hud);
 }
 
 }  // namespace slap

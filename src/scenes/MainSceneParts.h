@@ -33,5 +33,9 @@ struct Hud {
 };
 Hud BuildHud(Engine& engine);
 
+// Boosters, result-panel controls and the revive offer, wired to the match controller on
+// `controller`.
+void WireFlow(Engine& engine, SceneObject& controller, const Hud& hud);
+
 }  // namespace main_scene
 }  // namespace slap

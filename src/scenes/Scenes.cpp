@@ -5,6 +5,7 @@
 namespace slap {
 
 void RegisterScenes(Engine& engine) {
+  engine.RegisterScene("Consent", BuildConsentScene);
   engine.RegisterScene("Main", BuildMainScene);
   engine.RegisterScene("Demo", BuildDemoScene);
 }

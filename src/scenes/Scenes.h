@@ -1,4 +1,5 @@
-// Every scene of the game, registered with an engine in build-index order.
+// Every scene of the game, registered with an engine in build-index order: the consent scene
+// first (0), then "Main" (1), then the runtime demo.
 #pragma once
 
 namespace slap {
@@ -6,6 +7,10 @@ namespace slap {
 class Engine;
 
 void RegisterScenes(Engine& engine);
+
+// The consent scene, build index 0: the privacy-policy panel on the first launch, then on to
+// "Main".
+void BuildConsentScene(Engine& engine);
 
 // The match scene: arena, fighters, HUD, panels and the match controller.
 void BuildMainScene(Engine& engine);

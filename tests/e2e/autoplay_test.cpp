@@ -122,8 +122,10 @@ TEST(CommandLine, ScriptDrivesTheMatchAndClicksByName) {
                            "3.9 up 540 1000\n"
                            "6 quit\n";
   const auto dump = dir / "dump.json";
-  const RunResult r = RunGame(dir, {"--headless", "--script", script.string(), "--save-dir",
-                                    (dir / "save").string(), "--dump-scene", dump.string()});
+  // Straight into the match: the consent screen comes first otherwise.
+  const RunResult r =
+      RunGame(dir, {"--headless", "--scene", "Main", "--script", script.string(), "--save-dir",
+                    (dir / "save").string(), "--dump-scene", dump.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("SLAP\n"), std::string::npos);
   EXPECT_NE(r.out.find("Script line 3: click \"NoSuchButton\": no active UI object of that name"),

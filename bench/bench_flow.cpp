@@ -1,0 +1,114 @@
+// Cost of the game loop around the duel: banking a result and reloading "Main" for the next
+// match, and a whole headless match from the fresh scene to the banked result (start pressed,
+// slaps released near the meter's peak, the opponent's turns, the result panel counting up).
+#include <benchmark/benchmark.h>
+
+#include "core/Engine.h"
+#include "core/Input.h"
+#include "core/PrefKeys.h"
+#include "core/Prefs.h"
+#include "core/Ui.h"
+#include "duel/GameController.h"
+#include "duel/PlayerManager.h"
+#include "scenes/Scenes.h"
+
+namespace slap {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// An engine on "Main" with no network, so that no advert comes between the matches.
+class Game {
+ public:
+  Game() {
+    engine.device().SetReachabilityOverride(Reachability::NotReachable);
+    engine.SetInputBackend(&input);
+    RegisterScenes(engine);
+    engine.prefs().SetInt(keys::acc, 1);
+    engine.LoadSceneNow("Main");
+    engine.Step(kFrame);
+  }
+  ~Game() { engine.SetInputBackend(nullptr); }
+
+  GameController& gc() { return engine.RequireObjectOfType<GameController>(); }
+
+  // Steps until the match that is up now has been replaced by the next one.
+  long UntilNextMatch() {
+    const Ref<GameController> old(&gc());
+    long frames = 0;
+    while (old) {
+      engine.Step(kFrame);
+      ++frames;
+    }
+    return frames;
+  }
+
+  // One match from its first frame to the bank; the frames it took.
+  long PlayMatch() {
+    GameController& match = gc();
+    match.TabToSlap();
+    long frames = 0;
+    for (;;) {
+      engine.Step(kFrame);
+      ++frames;
+      const bool win = match.PanelWin->activeSelf();
+      if (win || match.PanelLose->activeSelf()) {
+        const std::string wanted = std::to_string(engine.prefs().GetInt(keys::TempCoin));
+        if ((win ? match.WinReward : match.LoseReward)->Require<UiText>().text != wanted) continue;
+        if (win) {
+          match.WinNoThanks();
+        } else {
+          match.LoseNoThanks();
+        }
+        return frames + UntilNextMatch();
+      }
+      const auto* player = engine.FindObjectOfType<PlayerManager>();
+      const float meter = match.PowerSlider->Require<UiSlider>().value();
+      if (player && player->PlayerReady && engine.prefs().GetInt(keys::TapToSlap) == 1 &&
+          meter >= 90 && meter <= 110) {
+        const double now = engine.time().unscaledTime;
+        input.Down(now, {540, 1100});
+        input.Up(now, {540, 1100});
+      }
+    }
+  }
+
+  Engine engine;
+  ScriptedInput input;
+};
+
+void BM_ReloadMainForTheNextMatch(benchmark::State& state) {
+  Game game;
+  long frames = 0, reloads = 0;
+  for (auto _ : state) {
+    // Banking from the lose panel: the coins, the loading cover and the next match's load.
+    game.gc().LoseNoThanks();
+    frames += game.UntilNextMatch();
+    ++reloads;
+  }
+  state.counters["frames_per_reload"] =
+      benchmark::Counter(static_cast<double>(frames) / static_cast<double>(reloads));
+  state.counters["objects"] =
+      benchmark::Counter(static_cast<double>(game.engine.liveObjectCount()));
+}
+BENCHMARK(BM_ReloadMainForTheNextMatch)->Unit(benchmark::kMillisecond);
+
+void BM_WholeHeadlessMatch(benchmark::State& state) {
+  Game game;
+  long frames = 0, matches = 0;
+  for (auto _ : state) {
+    frames += game.PlayMatch();
+    ++matches;
+  }
+  state.counters["frames_per_match"] =
+      benchmark::Counter(static_cast<double>(frames) / static_cast<double>(matches));
+  state.counters["game_seconds_per_match"] =
+      benchmark::Counter(static_cast<double>(frames) * kFrame / static_cast<double>(matches));
+  state.counters["level"] = benchmark::Counter(game.engine.prefs().GetInt(keys::Level));
+}
+BENCHMARK(BM_WholeHeadlessMatch)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace slap
+
+BENCHMARK_MAIN();

@@ -251,6 +251,7 @@ class WindowSmokeTest : public ::testing::Test {
   Replay CheckFrame(const slap::app::RunOptions& given, int width, int height, long frames) {
     const fs::path shot = dir_ / "frame.png";
     const ChildResult run = RunGame(given, width, height, frames, shot);
+    lastOut_ = run.out;
     EXPECT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("Screenshot saved to"), std::string::npos) << run.out;
@@ -396,6 +397,7 @@ class WindowSmokeTest : public ::testing::Test {
 
   slaptest::VirtualDisplay display_;
   fs::path dir_;
+  std::string lastOut_;
 };
 
 // A scripted duel: start the match, hold and release the pointer; the frame is taken just after
@@ -405,6 +407,17 @@ TEST_F(WindowSmokeTest, ScriptedSlapLandsWhereTheSceneSays) {
   std::ofstream(script) << "1.0 click BtnTabToPlay\n2.5 down 540 1100\n3.2 up 540 1100\n";
   const Replay replay = CheckFrame(Options(script.string()), 540, 960, 242);
   ASSERT_TRUE(replay.run);
+  // Every sound of the scene was made for the (silent) device: one clip per name and length.
+  std::set<std::pair<std::string, float>> clips;
+  for (slap::Component* c : replay.run->engine->ObjectsOfType<slap::AudioSource>()) {
+    const auto* source = static_cast<slap::AudioSource*>(c);
+    if (source->clip) clips.emplace(source->clip->name, source->clip->length);
+  }
+  EXPECT_FALSE(clips.empty());
+  EXPECT_NE(
+      lastOut_.find("Window: sound through dummy, " + std::to_string(clips.size()) + " clips made"),
+      std::string::npos)
+      << lastOut_;
   EXPECT_TRUE(replay.log->Contains("Power Bar")) << "the slap should have landed by this frame";
 }
 

@@ -130,6 +130,9 @@ void Sound::Sync(Engine& engine) {
     opener_ = nullptr;
     if (openerOk_) {
       state_ = State::Open;
+      const char* driver = SDL_GetCurrentAudioDriver();
+      engine.log().Info(std::string("Window: sound through ") + (driver ? driver : "SDL") + ", " +
+                        std::to_string(chunks_.size()) + " clips made");
     } else {
       ReportSilence();
     }

@@ -142,7 +142,8 @@ void UiRenderer::DrawImage(const UiImage& image, const CanvasRect& rect, Color t
   float radius = 0;
   if (image.sprite == "round") {
     mode = kRounded;
-    radius = 0.3f * std::min(rect.w, rect.h);
+    // Round corners, not a round panel: big panels keep the corner size of a button.
+    radius = std::min(0.3f * std::min(rect.w, rect.h), 48.f);
   } else if (image.sprite == "circle") {
     mode = kEllipse;
   }

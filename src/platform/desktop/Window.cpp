@@ -139,6 +139,10 @@ void AddWindowFlags(CLI::App& app, WindowOptions& o) {
 }
 
 int OpenDisplay() {
+  // Without a Wayland session, probing for one only prints a confusing error of its own.
+  if (!SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+  }
   const bool initialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   // With no display SDL may still fall back to an invisible offscreen surface; that only counts
   // as a window when it was asked for by name (SDL_VIDEODRIVER=offscreen renders without X).

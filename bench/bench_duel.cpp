@@ -11,30 +11,12 @@
 #include <new>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "core/Engine.h"
 #include "core/Prefs.h"
 #include "duel/GameController.h"
 #include "duel/PlayerManager.h"
 #include "scenes/Scenes.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counting replacement of the global allocator; GCC cannot see that new and delete pair up here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace slap {
 namespace {

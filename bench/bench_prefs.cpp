@@ -9,30 +9,9 @@
 #include <new>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "core/PrefKeys.h"
 #include "core/Prefs.h"
-
-// Counts every heap allocation in this program, so each benchmark can report how many its loop
-// made (the "allocs" column; it must read 0 where the goal says no allocation).
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-// GCC sees through the replacement above and takes these for frees of new'd memory.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 

@@ -11,40 +11,11 @@
 #include <new>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "core/Engine.h"
 #include "core/SceneObject.h"
 #include "core/Tween.h"
 #include "core/Ui.h"
-
-namespace {
-// Counts every allocation of the process; the benchmark reads the difference around its loop.
-std::atomic<size_t> gAllocations{0};
-}  // namespace
-
-// GCC pairs our malloc-based new with the library's delete when it inlines them, and warns about
-// a mismatch that is not there: both sides are replaced together.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace slap {
 namespace {

@@ -228,7 +228,22 @@ class WindowSmokeTest : public ::testing::Test {
       argv.push_back("--script");
       argv.push_back(options.script);
     }
+    if (options.ads.fill) {
+      argv.push_back("--ad-fill");
+      argv.push_back(std::to_string(*options.ads.fill));
+    }
     return slaptest::RunChild(argv, GameEnvironment(), dir_, std::chrono::seconds(300));
+  }
+
+  // Sets a key in the saves of both the window run and its replay, with the game's save tool.
+  void SetPref(const std::string& key, int value) {
+    for (const char* save : {"save", "replay"}) {
+      const ChildResult r =
+          slaptest::RunChild({SLAPDUEL_BINARY, "prefs", "set", key, std::to_string(value),
+                              "--save-dir", (dir_ / save).string()},
+                             {}, dir_, std::chrono::seconds(60));
+      ASSERT_TRUE(r.exited && r.status == 0) << r.out << r.err;
+    }
   }
 
   // Runs the window and the replay, and checks the picture against the replayed scene. Returns
@@ -348,9 +363,20 @@ class WindowSmokeTest : public ::testing::Test {
             << e.object->Path() << " at pixel (" << px.x << ", " << px.y << ")";
         ++images;
       }
+      // A text any part of which lies under an advert is not looked for.
+      const auto underAdvert = [&] {
+        for (const UiElement& other : elements) {
+          const slap::CanvasRect& o = other.rect;
+          if (!other.object && r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h &&
+              o.y < r.y + r.h) {
+            return true;
+          }
+        }
+        return false;
+      };
       if (const auto* text = e.object->GetComponent<slap::UiText>();
           text && text->enabled() && !text->text.empty() && text->color.a > 0.99f &&
-          text->fontSize * scale >= 14) {
+          text->fontSize * scale >= 14 && !underAdvert()) {
         const slap::Vec2 a = vp.FromCanvas({r.x, r.y}), b = vp.FromCanvas({r.x + r.w, r.y + r.h});
         int matching = 0;
         for (int y = std::max(0, static_cast<int>(a.y));
@@ -399,6 +425,145 @@ TEST_F(WindowSmokeTest, ScriptedSlapLandsWhereTheSceneSays) {
 // everything is found through the letterbox.
 TEST_F(WindowSmokeTest, LandscapeWindowKeepsTheCanvasBetweenBars) {
   CheckFrame(Options(""), 960, 540, 60);
+}
+
+// Share of `points` (canvas units) whose pixel is within `tolerance` of `color`.
+double ShareOf(const Image& image, const Viewport& vp, const std::vector<slap::Vec2>& points,
+               slap::Color color, float tolerance) {
+  int matching = 0;
+  for (const slap::Vec2& p : points) {
+    const slap::Vec2 px = vp.FromCanvas(p);
+    if (ColorDistance(image.at(static_cast<int>(px.x), static_cast<int>(px.y)), color) <
+        tolerance) {
+      ++matching;
+    }
+  }
+  return points.empty() ? 0 : static_cast<double>(matching) / static_cast<double>(points.size());
+}
+
+// Every fill rate 1 load succeeds, so the bottom banner that the match asks for at its start is
+// up after the longest load. A 320 x 50 banner on a canvas 360 units wide is 960 x 150 canvas
+// units, centred on the bottom edge, in either window shape.
+TEST_F(WindowSmokeTest, TheMatchBannerIsAStripAtTheBottomOfTheCanvas) {
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{960, 540}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    slap::app::RunOptions options = Options("");
+    options.ads.fill = 1;
+    const Replay replay = CheckFrame(options, width, height, 150);
+    ASSERT_TRUE(replay.run);
+    const auto banner = slap::adsim::AdSim::Of(*replay.run->engine).admob().lastBanner();
+    ASSERT_TRUE(banner && banner->visible()) << "the replay should have the banner up";
+    Image image;
+    ASSERT_TRUE(LoadPng(dir_ / "frame.png", image));
+    const Viewport vp = Viewport::For(width, height);
+
+    std::vector<slap::Vec2> plain, above, beside;
+    // The strip's right end carries no text.
+    for (float x = 780; x <= 1000; x += 20) {
+      for (float y = 1785; y <= 1905; y += 15) plain.push_back({x, y});
+    }
+    for (float x = 100; x <= 1000; x += 50) above.push_back({x, 1750});
+    for (float y = 1785; y <= 1905; y += 15) {
+      beside.push_back({30, y});
+      beside.push_back({1050, y});
+    }
+    EXPECT_GE(ShareOf(image, vp, plain, slap::app::kBannerColor, 0.04f), 0.95);
+    EXPECT_LE(ShareOf(image, vp, above, slap::app::kBannerColor, 0.04f), 0.25)
+        << "the strip is 150 canvas units high";
+    EXPECT_LE(ShareOf(image, vp, beside, slap::app::kBannerColor, 0.04f), 0.25)
+        << "the strip is 960 canvas units wide";
+    // The "Test advert" badge at its left end.
+    EXPECT_GE(ShareOf(image, vp, {{97, 1835}, {97, 1845}, {333, 1835}, {333, 1845}},
+                      slap::app::kTestBadgeColor, 0.1f),
+              0.75);
+  }
+}
+
+// Win at once (a first slap with a big bonus), take the win panel's reward doubling, and look
+// 1.5 s into the rewarded video: the overlay covers the game with everything it describes. The
+// script plays the window as headless, so the video runs its length by itself in both.
+TEST_F(WindowSmokeTest, ARewardedVideoCoversTheGameWithItsCountdownAndControl) {
+  SetPref("setter", 1);
+  SetPref("Level", 1);
+  SetPref("SlapPowerBooster", 1000);
+  const fs::path script = dir_ / "double.script";
+  std::ofstream(script)
+      << "1.0 click BtnTabToPlay\n2.5 down 540 1100\n3.2 up 540 1100\n12 click BtnCoinX2\n";
+  slap::app::RunOptions options = Options(script.string());
+  options.ads.fill = 1;
+  const long frames = 810;
+  const fs::path shot = dir_ / "frame.png";
+  const ChildResult run = RunGame(options, 540, 960, frames, shot);
+  ASSERT_TRUE(run.exited) << run.err;
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  Image image;
+  ASSERT_TRUE(LoadPng(shot, image));
+
+  options.saveDir = (dir_ / "replay").string();
+  Replay replay = RunReplay(options, frames);
+  ASSERT_TRUE(replay.run);
+  slap::Engine& engine = *replay.run->engine;
+  const auto advert = slap::adsim::AdSim::Of(engine).CurrentAdvert();
+  ASSERT_TRUE(advert) << "the replay should be showing the video";
+  EXPECT_EQ(advert->kind, slap::adsim::AdKind::RewardedVideo);
+  const slap::app::FullScreenLayout layout = slap::app::LayoutFullScreen(*advert);
+  EXPECT_EQ(layout.controlText, "Skip");
+
+  std::vector<slap::OverlayItem> items;
+  slap::app::AdOverlay(engine).Describe(items);
+  const Viewport vp = Viewport::For(540, 960);
+  size_t backdrop = items.size();
+  for (size_t i = 0; i < items.size() && backdrop == items.size(); ++i) {
+    if (items[i].rect.w == slap::kCanvasWidth && items[i].rect.h == slap::kCanvasHeight) {
+      backdrop = i;
+    }
+  }
+  ASSERT_LT(backdrop, items.size());
+  const auto coveredAfter = [&](size_t i, slap::Vec2 p) {
+    for (size_t k = i + 1; k < items.size(); ++k) {
+      if (items[k].rect.Contains(p)) return true;
+    }
+    return false;
+  };
+  // The backdrop hides the game (a little shows through), the card, pills and bar are solid,
+  // and the texts show in their colour.
+  int backdropPoints = 0;
+  for (float y = 200; y < 1900; y += 100) {
+    for (float x = 40; x < 1080; x += 100) {
+      if (coveredAfter(backdrop, {x, y})) continue;
+      const slap::Vec2 px = vp.FromCanvas({x, y});
+      const slap::Color seen = image.at(static_cast<int>(px.x), static_cast<int>(px.y));
+      EXPECT_LT(ColorDistance(seen, items[backdrop].color), 0.07f) << "(" << x << ", " << y << ")";
+      ++backdropPoints;
+    }
+  }
+  EXPECT_GE(backdropPoints, 60);
+  int texts = 0;
+  for (size_t i = backdrop + 1; i < items.size(); ++i) {
+    const slap::OverlayItem& item = items[i];
+    const slap::CanvasRect& r = item.rect;
+    if (item.color.a > 0.99f) {
+      const slap::Vec2 p{r.x + 12, r.y + r.h / 2};
+      if (!coveredAfter(i, p)) {
+        const slap::Vec2 px = vp.FromCanvas(p);
+        EXPECT_LT(
+            ColorDistance(image.at(static_cast<int>(px.x), static_cast<int>(px.y)), item.color),
+            0.06f)
+            << "\"" << item.text << "\" at (" << p.x << ", " << p.y << ")";
+      }
+    }
+    if (item.text.empty()) continue;
+    const slap::Vec2 a = vp.FromCanvas({r.x, r.y}), b = vp.FromCanvas({r.x + r.w, r.y + r.h});
+    int inked = 0;
+    for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y) {
+      for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) {
+        if (ColorDistance(image.at(x, y), item.textColor) < 0.1f) ++inked;
+      }
+    }
+    EXPECT_GE(inked, 20) << "text \"" << item.text << "\" not seen in its rect";
+    ++texts;
+  }
+  EXPECT_GE(texts, 5);  // countdown, control, badge, title, hint
 }
 
 TEST(WindowWithoutDisplay, SaysSoAndSuggestsHeadless) {

@@ -131,6 +131,9 @@ uint64_t AdSim::ShowFullScreen(Network network, AdKind kind, std::function<void(
   advert->info.network = network;
   advert->info.kind = kind;
   advert->info.length = c.advertSeconds;
+  if (kind == AdKind::Interstitial) {
+    advert->info.closableAfter = std::max(0.0, std::min(c.interstitialCloseDelay, c.advertSeconds));
+  }
   advert->started = now_;
   advert->onEnd = std::move(onEnd);
   screen_.push_back(advert);

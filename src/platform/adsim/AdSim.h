@@ -78,6 +78,8 @@ struct NetworkConfig {
   double advertSeconds = 5;        // length of a full-screen advert
   double skipAfterSeconds = 2;     // when a skipping viewer skips
   double closeAfterSeconds = 0.5;  // when a closing viewer closes
+  // How long an interstitial plays before its close control appears (0: closable at once).
+  double interstitialCloseDelay = 0;
   FaultSwitches faults;
   // Scripted: nothing happens by itself; the test completes loads, ends adverts and sends each
   // report.
@@ -95,6 +97,8 @@ struct ShowingAdvert {
   AdKind kind = AdKind::Interstitial;
   double elapsed = 0;
   double length = 0;
+  // Seconds into the advert from which the viewer may close it.
+  double closableAfter = 0;
 };
 
 // One report of a sequence; the reward report is the one the reward faults act on.

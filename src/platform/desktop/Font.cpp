@@ -74,6 +74,16 @@ bool Font::Load(std::string& error) {
       faces_[f].glyphs[static_cast<size_t>(c)] = {p.x0,   p.y0,   p.x1,      p.y1,
                                                   p.xoff, p.yoff, p.xadvance};
     }
+    for (size_t e = 0; e < kExtraCodepoints.size(); ++e) {
+      stbtt_packedchar p{};
+      if (!stbtt_PackFontRange(&pack, faces_[f].file.data(), 0, kBakeSize,
+                               static_cast<int>(kExtraCodepoints[e]), 1, &p)) {
+        error = std::string("the font atlas is too small for ") + kFontFiles[f];
+        stbtt_PackEnd(&pack);
+        return false;
+      }
+      faces_[f].extras[e] = {p.x0, p.y0, p.x1, p.y1, p.xoff, p.yoff, p.xadvance};
+    }
   }
   stbtt_PackEnd(&pack);
 
@@ -89,6 +99,9 @@ bool Font::Load(std::string& error) {
 }
 
 const Font::Glyph* Font::Find(const Face& face, uint32_t codepoint) const {
+  for (size_t e = 0; e < kExtraCodepoints.size(); ++e) {
+    if (codepoint == kExtraCodepoints[e]) return &face.extras[e];
+  }
   if (codepoint < 32 || codepoint > 255) codepoint = '?';
   return &face.glyphs[codepoint - 32];
 }

@@ -42,9 +42,12 @@ class Font {
     uint16_t x0, y0, x1, y1;
     float xoff, yoff, xadvance;
   };
+  // Punctuation beyond Latin-1 that our own texts use (the advert overlay's dash).
+  static constexpr std::array<uint32_t, 3> kExtraCodepoints = {0x2013, 0x2014, 0x2026};
   struct Face {
     std::vector<uint8_t> file;
     std::array<Glyph, 224> glyphs{};  // code points 32..255
+    std::array<Glyph, kExtraCodepoints.size()> extras{};
   };
   const Glyph* Find(const Face& face, uint32_t codepoint) const;
 

@@ -15,12 +15,14 @@ namespace slap {
 struct OverlayItem {
   enum class Shape { Rect, Rounded, Circle };
   CanvasRect rect;
-  Color color{1, 1, 1, 1};
+  Color color{1, 1, 1, 1};  // alpha 0: text only
   Shape shape = Shape::Rect;
-  std::string text;  // drawn centred in the rect when not empty
+  std::string text;  // drawn in the rect when not empty, centred vertically
   float fontSize = 40;
   Color textColor{1, 1, 1, 1};
   bool bold = true;
+  UiText::Align align = UiText::Align::Center;
+  float radius = 0;  // corners of a Rounded shape; 0: a quarter of its shorter side
 };
 
 class Overlay {
@@ -30,8 +32,37 @@ class Overlay {
   virtual void Describe(std::vector<OverlayItem>& items) = 0;
   // True while the overlay covers the game: the game gets no pointer then.
   virtual bool CapturesPointer() const = 0;
-  // A press and release at this canvas point while the overlay captures the pointer.
-  virtual void Tap(Vec2 canvas) = 0;
+  // The pointer went down at this canvas point while the overlay covered the game.
+  virtual void Press(Vec2 canvas) = 0;
+  // That press was released here; the overlay may have stopped covering the game meanwhile.
+  virtual void Release(Vec2 canvas) = 0;
+};
+
+// Whose press it is. One that begins while the overlay covers the game is the overlay's until it
+// is released, even if the overlay goes away meanwhile; the game sees neither its press nor its
+// release. One that began before the overlay came up stays the game's, release included, so the
+// game is never left holding a pointer that is up.
+class PointerOwner {
+ public:
+  // The pointer went down: true when the game gets the press.
+  bool Down(Overlay* overlay, Vec2 canvas) {
+    if (overlayPress_) return false;
+    if (!overlay || !overlay->CapturesPointer()) return true;
+    overlayPress_ = true;
+    overlay->Press(canvas);
+    return false;
+  }
+  // The pointer came up: true when the game gets the release.
+  bool Up(Overlay* overlay, Vec2 canvas) {
+    if (!overlayPress_) return true;
+    overlayPress_ = false;
+    if (overlay) overlay->Release(canvas);
+    return false;
+  }
+  bool overlayHolds() const { return overlayPress_; }
+
+ private:
+  bool overlayPress_ = false;
 };
 
 }  // namespace slap

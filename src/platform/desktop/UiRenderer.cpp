@@ -260,7 +260,7 @@ void UiRenderer::Draw(Engine& engine, const std::vector<OverlayItem>& overlay) {
     }
   }
   for (const OverlayItem& item : overlay) {
-    const float radius = 0.25f * std::min(item.rect.w, item.rect.h);
+    const float radius = item.radius > 0 ? item.radius : 0.25f * std::min(item.rect.w, item.rect.h);
     switch (item.shape) {
       case OverlayItem::Shape::Rect:
         Shape(item.rect, item.color, kSolid, 0);
@@ -273,8 +273,7 @@ void UiRenderer::Draw(Engine& engine, const std::vector<OverlayItem>& overlay) {
         break;
     }
     if (!item.text.empty()) {
-      DrawText(item.text, item.rect, {1, 1}, item.fontSize, item.bold, UiText::Align::Center,
-               item.textColor);
+      DrawText(item.text, item.rect, {1, 1}, item.fontSize, item.bold, item.align, item.textColor);
     }
   }
   if (batch_.empty()) return;

@@ -24,22 +24,16 @@ int KeyBit(SDL_Keycode key) {
 }  // namespace
 
 void WindowInput::Press(Vec2 canvas) {
-  // A press on the overlay stays the overlay's until it is released, even if it goes away.
-  if (!script_ && overlay_ && overlay_->CapturesPointer()) {
-    overlayPress_ = true;
-    return;
-  }
+  // A script plays the game as headless runs do, so only the player's own pointer meets the
+  // overlay.
+  if (!script_ && !owner_.Down(overlay_, canvas)) return;
   if (!held_) down_ = true;
   held_ = true;
   position_ = canvas;
 }
 
 void WindowInput::Release(Vec2 canvas) {
-  if (overlayPress_) {
-    overlayPress_ = false;
-    if (overlay_->CapturesPointer()) overlay_->Tap(canvas);
-    return;
-  }
+  if (!script_ && !owner_.Up(overlay_, canvas)) return;
   if (held_) up_ = true;
   held_ = false;
   position_ = canvas;
@@ -59,7 +53,7 @@ void WindowInput::Handle(const SDL_Event& event, const Letterbox& box, float win
           box.ToCanvas({static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
       break;
     case SDL_MOUSEMOTION:
-      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      if (event.motion.which == SDL_TOUCH_MOUSEID || owner_.overlayHolds()) break;
       position_ =
           box.ToCanvas({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
       break;
@@ -70,7 +64,7 @@ void WindowInput::Handle(const SDL_Event& event, const Letterbox& box, float win
       Press(box.ToCanvas({event.tfinger.x * windowWidth, event.tfinger.y * windowHeight}));
       break;
     case SDL_FINGERMOTION:
-      if (!fingerActive_ || event.tfinger.fingerId != finger_) break;
+      if (!fingerActive_ || event.tfinger.fingerId != finger_ || owner_.overlayHolds()) break;
       position_ = box.ToCanvas({event.tfinger.x * windowWidth, event.tfinger.y * windowHeight});
       break;
     case SDL_FINGERUP:

@@ -30,7 +30,7 @@ class WindowInput : public InputBackend {
 
   InputBackend* script_ = nullptr;
   Overlay* overlay_ = nullptr;
-  bool overlayPress_ = false;  // the current press began on the overlay
+  PointerOwner owner_;
   bool down_ = false, up_ = false, held_ = false;
   Vec2 position_{kCanvasWidth / 2, kCanvasHeight / 2};
   uint32_t keys_ = 0;

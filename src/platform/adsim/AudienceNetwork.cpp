@@ -29,9 +29,9 @@ void Ad::Send(std::vector<Report> reports) {
   if (CanReport()) sdk_.sim().Emit(kNet, std::move(reports));
 }
 
-// --- interstitial ------------------------------------------------------------------------------
+// --- full-screen adverts -----------------------------------------------------------------------
 
-void InterstitialAd::LoadAd() {
+void FullScreenAd::LoadAd() {
   ++loadRequests_;
   if (disposed_ || state_ == AdState::Loading || state_ == AdState::Loaded ||
       state_ == AdState::Showing) {
@@ -46,7 +46,7 @@ void InterstitialAd::LoadAd() {
   });
 }
 
-void InterstitialAd::Resolve(LoadFailure failure, std::string error) {
+void FullScreenAd::Resolve(LoadFailure failure, std::string error) {
   ++loadToken_;
   if (failure == LoadFailure::None) {
     state_ = AdState::Loaded;
@@ -57,62 +57,39 @@ void InterstitialAd::Resolve(LoadFailure failure, std::string error) {
   }
 }
 
-bool InterstitialAd::Show() {
+bool FullScreenAd::BeginShow() {
   ++showRequests_;
   if (disposed_ || state_ != AdState::Loaded) return false;
   state_ = AdState::Showing;
-  sdk_.sim().ShowFullScreen(kNet, AdKind::Interstitial, [self = shared_from_this()](Outcome) {
+  return true;
+}
+
+void FullScreenAd::CompleteLoad() {
+  Resolve(LoadFailure::None, {});
+}
+
+void FullScreenAd::FailLoad(std::string error) {
+  Resolve(LoadFailure::NoFill, std::move(error));
+}
+
+void FullScreenAd::SendClose() {
+  Send({Call(didClose)});
+}
+
+bool InterstitialAd::Show() {
+  if (!BeginShow()) return false;
+  auto self = std::static_pointer_cast<InterstitialAd>(shared_from_this());
+  sdk_.sim().ShowFullScreen(kNet, AdKind::Interstitial, [self](Outcome) {
     self->state_ = AdState::Shown;
     self->Send({Call(self->didClose)});
   });
   return true;
 }
 
-void InterstitialAd::CompleteLoad() {
-  Resolve(LoadFailure::None, {});
-}
-
-void InterstitialAd::FailLoad(std::string error) {
-  Resolve(LoadFailure::NoFill, std::move(error));
-}
-
-void InterstitialAd::SendClose() {
-  Send({Call(didClose)});
-}
-
-// --- rewarded video ----------------------------------------------------------------------------
-
-void RewardedVideoAd::LoadAd() {
-  ++loadRequests_;
-  if (disposed_ || state_ == AdState::Loading || state_ == AdState::Loaded ||
-      state_ == AdState::Showing) {
-    return;
-  }
-  state_ = AdState::Loading;
-  const uint64_t token = ++loadToken_;
-  sdk_.sim().StartLoad(kNet, placementId_, [self = shared_from_this(), token](LoadFailure f) {
-    if (self->loadToken_ == token && self->state_ == AdState::Loading) {
-      self->Resolve(f, LoadFailureMessage(f));
-    }
-  });
-}
-
-void RewardedVideoAd::Resolve(LoadFailure failure, std::string error) {
-  ++loadToken_;
-  if (failure == LoadFailure::None) {
-    state_ = AdState::Loaded;
-    Send({Call(didLoad)});
-  } else {
-    state_ = AdState::Failed;
-    Send({Call(didFailWithError, std::move(error))});
-  }
-}
-
 bool RewardedVideoAd::Show() {
-  ++showRequests_;
-  if (disposed_ || state_ != AdState::Loaded) return false;
-  state_ = AdState::Showing;
-  sdk_.sim().ShowFullScreen(kNet, AdKind::RewardedVideo, [self = shared_from_this()](Outcome o) {
+  if (!BeginShow()) return false;
+  auto self = std::static_pointer_cast<RewardedVideoAd>(shared_from_this());
+  sdk_.sim().ShowFullScreen(kNet, AdKind::RewardedVideo, [self](Outcome o) {
     self->state_ = AdState::Shown;
     std::vector<Report> reports;
     // This network validates a watched video's reward on its server; the reward faults show up
@@ -128,20 +105,8 @@ bool RewardedVideoAd::Show() {
   return true;
 }
 
-void RewardedVideoAd::CompleteLoad() {
-  Resolve(LoadFailure::None, {});
-}
-
-void RewardedVideoAd::FailLoad(std::string error) {
-  Resolve(LoadFailure::NoFill, std::move(error));
-}
-
 void RewardedVideoAd::SendNotValidated() {
   Send({Call(didFail)});
-}
-
-void RewardedVideoAd::SendClose() {
-  Send({Call(didClose)});
 }
 
 // --- banner ------------------------------------------------------------------------------------

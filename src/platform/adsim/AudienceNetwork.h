@@ -49,7 +49,8 @@ class Ad {
 
 enum class AdState { Idle, Loading, Loaded, Failed, Showing, Shown };
 
-class InterstitialAd : public Ad, public std::enable_shared_from_this<InterstitialAd> {
+// What the two full-screen kinds share: loading and its reports, the close report.
+class FullScreenAd : public Ad, public std::enable_shared_from_this<FullScreenAd> {
  public:
   using Ad::Ad;
   std::function<void()> didLoad;
@@ -57,7 +58,6 @@ class InterstitialAd : public Ad, public std::enable_shared_from_this<Interstiti
   std::function<void()> didClose;
 
   void LoadAd();
-  bool Show();
   AdState state() const { return state_; }
   int showRequests() const { return showRequests_; }
 
@@ -67,35 +67,27 @@ class InterstitialAd : public Ad, public std::enable_shared_from_this<Interstiti
 
  protected:
   void Resolve(LoadFailure failure, std::string error);
+  // Counts the request; true when a loaded advert goes on screen now.
+  bool BeginShow();
   AdState state_ = AdState::Idle;
   uint64_t loadToken_ = 0;
   int showRequests_ = 0;
 };
 
-class RewardedVideoAd : public Ad, public std::enable_shared_from_this<RewardedVideoAd> {
+class InterstitialAd : public FullScreenAd {
  public:
-  using Ad::Ad;
-  std::function<void()> didLoad;
-  std::function<void(std::string)> didFailWithError;
+  using FullScreenAd::FullScreenAd;
+  bool Show();
+};
+
+class RewardedVideoAd : public FullScreenAd {
+ public:
+  using FullScreenAd::FullScreenAd;
   // The server did not validate the reward.
   std::function<void()> didFail;
-  std::function<void()> didClose;
 
-  void LoadAd();
   bool Show();
-  AdState state() const { return state_; }
-  int showRequests() const { return showRequests_; }
-
-  void CompleteLoad();
-  void FailLoad(std::string error = LoadFailureMessage(LoadFailure::NoFill));
   void SendNotValidated();
-  void SendClose();
-
- private:
-  void Resolve(LoadFailure failure, std::string error);
-  AdState state_ = AdState::Idle;
-  uint64_t loadToken_ = 0;
-  int showRequests_ = 0;
 };
 
 class AdView : public Ad, public std::enable_shared_from_this<AdView> {

@@ -244,6 +244,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
   // A run of known length is timed over its second half: past the start screen, mid-match.
   const long half = options.frames > 1 ? options.frames / 2 : 1;
   long frame = 0;
+  double longestFrame = 0;  // seconds between two frames after the first two (start-up excluded)
   bool running = true;
   bool screenshotTaken = false;
   while (running) {
@@ -283,6 +284,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     const Clock::time_point now = Clock::now();
     const double real = std::chrono::duration<double>(now - last).count();
     last = now;
+    if (frame >= 2) longestFrame = std::max(longestFrame, real);
     const double dt = options.fixedStep > 0 ? options.fixedStep : std::min(real, kMaxFrameDelta);
     engine.Step(dt);
     sound.Sync(engine);
@@ -320,9 +322,10 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
             .count();
     char line[200];
     std::snprintf(line, sizeof line,
-                  "Window: %ld frames at %dx%d, %.1f frames per second over frames %ld to %ld",
+                  "Window: %ld frames at %dx%d, %.1f frames per second over frames %ld to %ld, "
+                  "longest frame %.1f ms",
                   frame, drawW, drawH, static_cast<double>(frame - from) / std::max(seconds, 1e-9),
-                  from + 1, frame);
+                  from + 1, frame, longestFrame * 1000.0);
     log.Info(line);
   }
   engine.SetInputBackend(nullptr);

@@ -18,8 +18,8 @@ namespace {
 // Where the policy link control sends the player. Only an http or https address opens at all.
 constexpr const char* kPolicyLink = "https://slapduel.example/privacy-policy";
 
-const Color kWhite{1, 1, 1, 1};
-const Color kGold{1, 0.8f, 0.15f, 1};
+using ui::kGold;
+using ui::kWhite;
 const Color kSoft{0.82f, 0.86f, 0.95f, 1};
 
 }  // namespace

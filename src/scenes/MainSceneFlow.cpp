@@ -17,8 +17,8 @@ namespace {
 using ui::Place;
 using A = UiText::Align;
 
-const Color kWhite{1, 1, 1, 1};
-const Color kDark{0.08f, 0.09f, 0.13f, 0.85f};
+using ui::kDark;
+using ui::kWhite;
 const Color kGreen{0.25f, 0.75f, 0.35f, 1};
 const Color kGrey{0.35f, 0.38f, 0.48f, 1};
 

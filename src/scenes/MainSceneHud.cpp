@@ -14,9 +14,9 @@ namespace {
 using ui::Place;
 using A = UiText::Align;
 
-const Color kWhite{1, 1, 1, 1};
-const Color kDark{0.08f, 0.09f, 0.13f, 0.85f};
-const Color kGold{1, 0.8f, 0.15f, 1};
+using ui::kDark;
+using ui::kGold;
+using ui::kWhite;
 const Color kDim{0, 0, 0, 0.65f};
 // The bottom controls stand clear of the ad banner along the bottom edge (50 points tall, 150
 // on the canvas) with a gap, so the banner never hides a booster or the start button.

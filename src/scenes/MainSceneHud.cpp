@@ -2,6 +2,7 @@
 // top; rating labels in the middle; the power meter, the start button and the booster panel along
 // the bottom; the settings panel and the two result panels over everything (created last, so they
 // are drawn on top and take the presses).
+#include <algorithm>
 #include <string>
 
 #include "core/Engine.h"
@@ -21,6 +22,9 @@ const Color kDim{0, 0, 0, 0.65f};
 // The bottom controls stand clear of the ad banner along the bottom edge (50 points tall, 150
 // on the canvas) with a gap, so the banner never hides a booster or the start button.
 constexpr float kBottomClear = 150 + 30;
+// The mode row sits above the start button (which rises 260 + 150 above the banner gap).
+constexpr float kModeBarLift = 260 + 150 - 220 + 30;
+constexpr float kModeBarWidth = 1000;
 
 // Child 0 the number, child 1 the bar's frame with the bar as its child 0.
 SceneObject& HealthBlock(Engine& e, const std::string& name, SceneObject& canvas, bool right,
@@ -191,6 +195,9 @@ Hud BuildHud(Engine& e) {
     labels[i] = &label;
   }
   h.panelBooster = &boosters;
+  // Above the start button, clear of it by a gap; empty until other screens add their buttons.
+  h.modeBar = &ui::Rect(e, "ModeBar", &boosters,
+                        {{0.5f, 0}, {0.5f, 1}, {0, -kModeBarLift}, {kModeBarWidth, 96}});
   h.textHealthBoosterCounter = labels[0];
   h.textSlapBoosterCounter = labels[1];
 
@@ -223,6 +230,26 @@ Hud BuildHud(Engine& e) {
   ui::Button(e, "BtnLoseNoThanks", h.panelLose, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 360}, {460, 110}},
              Color{0.35f, 0.38f, 0.48f, 1}, "NO THANKS", 48);
   return h;
+}
+
+SceneObject& AddModeButton(Engine& engine, const Hud& hud, std::string name, std::string label,
+                           Color color) {
+  SceneObject& bar = *hud.modeBar;
+  SceneObject& button =
+      ui::Button(engine, std::move(name), &bar, {{0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 96}}, color,
+                 std::move(label), 36);
+  const int count = bar.transform().childCount();
+  constexpr float kGap = 20;
+  const float width = std::min(300.0f, (kModeBarWidth - kGap * (count - 1)) / count);
+  const float row = width * count + kGap * (count - 1);
+  for (int i = 0; i < count; ++i) {
+    SceneObject& child = bar.transform().GetChild(i);
+    auto& rect = child.Require<UiRect>();
+    rect.size.x = width;
+    rect.offset.x = (kModeBarWidth - row) / 2 + width / 2 + i * (width + kGap);
+    child.transform().GetChild(0).Require<UiRect>().size.x = width;
+  }
+  return button;
 }
 
 }  // namespace slap::main_scene

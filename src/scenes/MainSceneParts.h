@@ -1,6 +1,7 @@
 // The parts of the match scene, each built by its own file.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "scenes/MainSceneUi.h"
@@ -29,9 +30,16 @@ Fighters BuildFighters(Engine& engine);
 struct Hud {
   SceneObject *winReward, *loseReward, *panelWin, *panelLose, *setting, *btnTabToPlay, *btnShieldAd,
       *panelBooster, *textHealthBoosterCounter, *textSlapBoosterCounter, *textCoin, *playerHealth,
-      *enemyHealth, *powerSlider, *textHandle, *levelText, *btnSetting, *btnSettingClose;
+      *enemyHealth, *powerSlider, *textHandle, *levelText, *btnSetting, *btnSettingClose, *modeBar;
 };
 Hud BuildHud(Engine& engine);
+
+// The row of small buttons above the start button that lead to the game's other screens
+// (customization, practice, sandbox). It belongs to the booster panel, so it folds away with the
+// pre-match controls when the duel starts. Each call adds one button and lays the row out again,
+// evenly spaced; the caller binds what the button does.
+SceneObject& AddModeButton(Engine& engine, const Hud& hud, std::string name, std::string label,
+                           Color color);
 
 // Boosters, result-panel controls and the revive offer, wired to the match controller on
 // `controller`.

@@ -5,24 +5,30 @@
 
 namespace slap {
 
+PhysicsWorld& Collider::World() {
+  // OnEnable may come first: a component added to a live object is switched on as it is added.
+  if (!world_) world_ = &engine().System<PhysicsWorld>();
+  return *world_;
+}
+
 void Collider::OnAttached() {
-  world_ = &engine().System<PhysicsWorld>();
+  World();
 }
 
 Collider::~Collider() {
-  if (world_) world_->Forget(object());
+  if (world_) World().Forget(object());
 }
 
 void Collider::OnEnable() {
-  world_->MarkDirty(object());
+  World().MarkDirty(object());
 }
 
 void Collider::OnDisable() {
-  world_->MarkDirty(object());
+  World().MarkDirty(object());
 }
 
 void Collider::Refresh() {
-  world_->MarkDirty(object());
+  World().MarkDirty(object());
 }
 
 }  // namespace slap

@@ -29,6 +29,7 @@ class Collider : public Behaviour {
   void OnAttached() override;
 
  private:
+  PhysicsWorld& World();
   PhysicsWorld* world_ = nullptr;
 };
 

@@ -5,21 +5,26 @@
 
 namespace slap {
 
+PhysicsWorld& CharacterJoint::World() {
+  // OnEnable may come first: a component added to a live object is switched on as it is added.
+  if (!world_) world_ = &engine().System<PhysicsWorld>();
+  return *world_;
+}
+
 void CharacterJoint::OnAttached() {
-  world_ = &engine().System<PhysicsWorld>();
-  world_->AddJoint(*this);
+  World().AddJoint(*this);
 }
 
 CharacterJoint::~CharacterJoint() {
-  if (world_) world_->Forget(*this);
+  if (world_) World().Forget(*this);
 }
 
 void CharacterJoint::OnEnable() {
-  world_->MarkJointsDirty();
+  World().MarkJointsDirty();
 }
 
 void CharacterJoint::OnDisable() {
-  world_->MarkJointsDirty();
+  World().MarkJointsDirty();
 }
 
 }  // namespace slap

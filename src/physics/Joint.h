@@ -28,6 +28,7 @@ class CharacterJoint : public Behaviour {
   void OnAttached() override;
 
  private:
+  PhysicsWorld& World();
   PhysicsWorld* world_ = nullptr;
 };
 

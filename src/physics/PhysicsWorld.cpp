@@ -48,6 +48,11 @@ float DampingFor(float drag, float dt) {
   return std::clamp(1 - std::pow(keep, 1 / dt), 0.0f, 1.0f);
 }
 
+btVector3 ClampLength(const btVector3& v, float most) {
+  const btScalar length = v.length();
+  return length > most && length > 0 ? v * (most / length) : v;
+}
+
 bool Near(Vec3 a, Vec3 b) {
   const Vec3 d = a - b;
   return glm::dot(d, d) < 1e-10f;
@@ -91,6 +96,7 @@ struct Entry {
   Vec3 lastPosition{0, 0, 0};
   Quat lastRotation{1, 0, 0, 0};
   int depth = 0;
+  const SceneObject* root = nullptr;  // the top of its hierarchy
   uint64_t serial = 0;  // order of entry into the world: contacts are reported in this order
 };
 
@@ -99,12 +105,29 @@ struct JointEntry {
   std::unique_ptr<btConeTwistConstraint> constraint;
 };
 
+// The groups and masks, and one more rule: two bodies under the same root never meet. A
+// character's limbs overlap where they join, and would push each other apart.
+struct SameRootFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) {
+      return false;
+    }
+    const auto* a = static_cast<const Entry*>(
+        static_cast<const btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+    const auto* b = static_cast<const Entry*>(
+        static_cast<const btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+    return !(a && b && a->body && b->body && a->root == b->root);
+  }
+};
+
 struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  SameRootFilter filter;
 
   std::unordered_map<SceneObject*, std::unique_ptr<Entry>> entries;
   std::vector<SceneObject*> dirty;
@@ -135,6 +158,7 @@ struct PhysicsWorld::Impl {
   Ref<SceneObject> pressed;
 
   Impl() {
+    world.getPairCache()->setOverlapFilterCallback(&filter);
     previous.reserve(256);
     current.reserve(256);
     begun.reserve(64);
@@ -240,6 +264,7 @@ struct PhysicsWorld::Impl {
     e.object = &object;
     e.body = body;
     e.depth = Depth(object);
+    e.root = &object.root();
     const Vec3 scale = object.transform().lossyScale();
     if (colliders.size() == 1) {
       e.shapes.push_back(ShapeOf(*colliders[0], scale));
@@ -526,7 +551,11 @@ void PhysicsWorld::Step(float dt) {
     RigidBody& b = *e->body;
     if (b.pendingForce_ == Vec3(0) && b.pendingTorque_ == Vec3(0)) continue;
     e->rb->applyCentralForce(Bt(b.pendingForce_));
-    e->rb->applyTorque(Bt(b.pendingTorque_));
+    // The turn a push gives goes in as a change of spin, within the body's top spin: a big push
+    // far from the centre would spin a small part faster than any joint can hold.
+    const btVector3 spin =
+        e->rb->getAngularVelocity() + e->rb->getInvInertiaTensorWorld() * Bt(b.pendingTorque_) * dt;
+    e->rb->setAngularVelocity(ClampLength(spin, b.maxAngularVelocity));
     e->rb->activate(true);
     b.ClearForces();
   }
@@ -535,6 +564,10 @@ void PhysicsWorld::Step(float dt) {
 
   for (Entry* e : im.simulated) {
     if (!e->rb->isActive()) continue;
+    const btVector3& spin = e->rb->getAngularVelocity();
+    if (spin.length2() > e->body->maxAngularVelocity * e->body->maxAngularVelocity) {
+      e->rb->setAngularVelocity(ClampLength(spin, e->body->maxAngularVelocity));
+    }
     const btTransform pose = e->rb->getWorldTransform() * e->offsetInverse;
     Transform& t = e->object->transform();
     const Vec3 p = FromBt(pose.getOrigin());

@@ -7,42 +7,48 @@
 
 namespace slap {
 
+PhysicsWorld& RigidBody::World() {
+  // OnEnable may come first: a component added to a live object is switched on as it is added.
+  if (!world_) world_ = &engine().System<PhysicsWorld>();
+  return *world_;
+}
+
 void RigidBody::OnAttached() {
-  world_ = &engine().System<PhysicsWorld>();
+  World();
 }
 
 RigidBody::~RigidBody() {
-  if (world_) world_->Forget(object());
+  if (world_) World().Forget(object());
 }
 
 void RigidBody::OnEnable() {
-  world_->MarkDirty(object());
+  World().MarkDirty(object());
 }
 
 void RigidBody::OnDisable() {
-  world_->MarkDirty(object());
+  World().MarkDirty(object());
 }
 
 void RigidBody::Refresh() {
-  world_->MarkDirty(object());
+  World().MarkDirty(object());
 }
 
 void RigidBody::SetKinematic(bool on) {
   if (kinematic_ == on) return;
   kinematic_ = on;
   if (on) ClearForces();
-  world_->BodyFlagsChanged(*this);
+  World().BodyFlagsChanged(*this);
 }
 
 void RigidBody::SetDetectCollisions(bool on) {
   if (detectCollisions_ == on) return;
   detectCollisions_ = on;
-  world_->BodyFlagsChanged(*this);
+  World().BodyFlagsChanged(*this);
 }
 
 void RigidBody::SetDrag(float drag) {
   drag_ = drag < 0 ? 0 : drag;
-  world_->BodyFlagsChanged(*this);
+  World().BodyFlagsChanged(*this);
 }
 
 Vec3 RigidBody::velocity() const {
@@ -65,6 +71,13 @@ Vec3 RigidBody::angularVelocity() const {
   return {v.x(), v.y(), v.z()};
 }
 
+void RigidBody::SetAngularVelocity(Vec3 w) {
+  if (body_ && !kinematic_) {
+    body_->setAngularVelocity(btVector3(w.x, w.y, w.z));
+    body_->activate(true);
+  }
+}
+
 void RigidBody::AddForce(Vec3 force) {
   if (kinematic_) return;
   pendingForce_ += force;
@@ -73,7 +86,7 @@ void RigidBody::AddForce(Vec3 force) {
 void RigidBody::AddForceAtPosition(Vec3 force, Vec3 worldPoint) {
   if (kinematic_) return;
   pendingForce_ += force;
-  pendingTorque_ += glm::cross(worldPoint - world_->CenterOfMass(*this), force);
+  pendingTorque_ += glm::cross(worldPoint - World().CenterOfMass(*this), force);
 }
 
 bool RigidBody::IsSleeping() const {

@@ -5,8 +5,8 @@
 // Drag is linear drag per second: each step the velocity loses drag x step of itself (1 keeps
 // about a third of it over a second; 0 keeps all). A force added with AddForce or
 // AddForceAtPosition acts over the next physics step only, then is cleared; two calls before a
-// step add up. With collision detection off the body neither touches nor is hit by anything,
-// rays included.
+// step add up. The turn that a force off the centre gives is held to maxAngularVelocity. With
+// collision detection off the body neither touches nor is hit by anything, rays included.
 #pragma once
 
 #include "core/Component.h"
@@ -22,6 +22,8 @@ class RigidBody : public Behaviour {
  public:
   float mass = 1;
   float angularDrag = 0.05f;
+  // Top spin in radians per second; the world never lets the body turn faster.
+  float maxAngularVelocity = 7;
   bool useGravity = true;
 
   bool isKinematic() const { return kinematic_; }
@@ -34,6 +36,7 @@ class RigidBody : public Behaviour {
   Vec3 velocity() const;
   void SetVelocity(Vec3 v);
   Vec3 angularVelocity() const;
+  void SetAngularVelocity(Vec3 w);
   // Continuous force for the next step, at a world point (which also turns the body).
   void AddForceAtPosition(Vec3 force, Vec3 worldPoint);
   void AddForce(Vec3 force);
@@ -57,6 +60,7 @@ class RigidBody : public Behaviour {
     pendingForce_ = Vec3(0);
     pendingTorque_ = Vec3(0);
   }
+  PhysicsWorld& World();
   PhysicsWorld* world_ = nullptr;
   btRigidBody* body_ = nullptr;  // while the object is in the world
   bool kinematic_ = false;

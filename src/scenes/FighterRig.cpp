@@ -4,6 +4,7 @@
 
 #include "core/Engine.h"
 #include "core/Media.h"
+#include "scenes/FighterRigPhysics.h"
 #include "scenes/FighterRigPose.h"
 
 namespace slap {
@@ -116,6 +117,7 @@ SceneObject& BuildFighterRig(Engine& engine, std::string name, SceneObject* pare
 
   auto& animator = root.AddComponent<Animator>();
   animator.SetController(FighterController());
+  AddFighterRigBodies(engine, root, look);
   return root;
 }
 

@@ -16,6 +16,7 @@
 #include "duel/PlayerManager.h"
 #include "flow/SettingsKey.h"
 #include "scenes/FighterRig.h"
+#include "scenes/FighterRigPhysics.h"
 #include "scenes/MainSceneParts.h"
 #include "scenes/Scenes.h"
 
@@ -28,6 +29,10 @@ void BuildMainScene(Engine& engine) {
   main_scene::BuildEffects(engine);
   main_scene::BuildSounds(engine);
   const main_scene::Fighters fighters = main_scene::BuildFighters(engine);
+  // The knocked-out fighter flies as a ragdoll and lands on the ring, the walls and the props.
+  AddFighterRagdoll(*fighters.player);
+  for (SceneObject* enemy : fighters.enemies) AddFighterRagdoll(*enemy);
+  AddSceneryColliders(engine.Require("Arena"));
   const main_scene::Hud hud = main_scene::BuildHud(engine);
 
   SceneObject& controller = engine.CreateObject("GameController");
@@ -61,6 +66,9 @@ void BuildMainScene(Engine& engine) {
   SceneObject& customize = main_scene::AddModeButton(engine, hud, "BtnCustomize", "CUSTOMIZE",
                                                      Color{0.55f, 0.3f, 0.8f, 1});
   customize.Require<UiButton>().AddListener([&engine] { engine.LoadSceneAsync("Customization"); });
+  SceneObject& sandbox =
+      main_scene::AddModeButton(engine, hud, "BtnSandbox", "SANDBOX", Color{0.2f, 0.6f, 0.42f, 1});
+  sandbox.Require<UiButton>().AddListener([&engine] { engine.LoadSceneAsync("Sandbox"); });
 }
 
 }  // namespace slap

@@ -74,8 +74,7 @@ class Behaviour : public Component {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   // Contacts, and the pointer pressed and released on this object (a pick against its collider),
-  // come from the physics world that runs at Phase::PhysicsWorld; that world is being built on
-  // Bullet, and until it is in nothing calls these three.
+  // come from the physics world (src/physics), which runs at Phase::PhysicsWorld and Controls.
   virtual void OnContact(const Contact&) {}
   virtual void OnPointerDown() {}
   virtual void OnPointerUp() {}

@@ -10,7 +10,6 @@ class Engine;
 enum class Phase : uint8_t {
   Controls = 1 << 0,      // after input is read: control handlers
   PhysicsWorld = 1 << 1,  // each physics step, after OnPhysicsStep: the world, then contacts
-                          // (the Bullet world being built; no system runs here yet)
   Tweens = 1 << 2,        // after routines resume
   Animators = 1 << 3,     // after tweens: clips and their events
   FrameEnd = 1 << 4,      // after deferred destroys

@@ -11,7 +11,12 @@ namespace slap {
 namespace {
 
 // Tells the toggles of one engine apart, so two bodies that start in the same frame fly apart.
-struct ToggleCount {
+// Runs at no phase; it only lives with the engine.
+class ToggleCount : public EngineSystem {
+ public:
+  static constexpr uint8_t kPhases = 0;
+  explicit ToggleCount(Engine&) {}
+  void Run(Phase) override {}
   uint64_t started = 0;
 };
 
@@ -31,7 +36,7 @@ Vec3 RagdollToggle::DrawKick(Random& random) {
 void RagdollToggle::OnStart() {
   if (kickSeed == 0) {
     Random peek = engine().random();  // a copy: the engine's stream does not move
-    const uint64_t n = ++engine().ClassState<ToggleCount>().started;
+    const uint64_t n = ++engine().System<ToggleCount>().started;
     kickSeed = peek.Next() ^ (n * 0x9E3779B97F4A7C15ull);
   }
   random_.Seed(kickSeed);

@@ -10,6 +10,7 @@
 #include "core/Ui.h"
 #include "core/engine_fixture.h"
 #include "physics/RigidBody.h"
+#include "platform/adsim/AdSim.h"
 #include "scenes/Scenes.h"
 #include "tools/CameraFollow.h"
 #include "tools/RagdollToggle.h"
@@ -20,6 +21,7 @@ namespace {
 class SandboxTest : public EngineTest {
  protected:
   void SetUp() override {
+    adsim::AdSim::Install(engine);
     RegisterScenes(engine);
     engine.SetInputBackend(&input);
   }

@@ -5,7 +5,7 @@
 // One header, member definitions by concern: match setup and HUD here (GameController.cpp),
 // match start and the settings panel in src/flow/MatchStart.cpp, the boosters in
 // src/flow/GameControllerBoosters.cpp, the result panels and their rewards in
-// src/flow/GameControllerRewards.cpp.
+// src/flow/GameControllerRewards.cpp, rating and ad removal in src/flow/GameControllerLinks.cpp.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +76,10 @@ class GameController : public Behaviour {
   Routine GetSlapRewardReady();
   void ShowRewardedVideo();
   bool IsRewardedVideoAvailable() const;
+
+  // Rating and ad removal (src/flow/GameControllerLinks.cpp).
+  void RateUS();
+  void NoAds();
 
   bool Invoke(std::string_view op, const OpArg& arg) override;
 };

@@ -92,6 +92,8 @@ void PlayerManager::resetBarMeter() {
 
 void PlayerManager::OnFrame() {
   if (!PlayerReady) return;
+  // A press that went down on a control (NO ADS, pause) is that control's, not a slap.
+  if (engine().System<UiSystem>().pressOnControl()) return;
   const Input& input = engine().input();
   Prefs& prefs = engine().prefs();
   if (input.GetPointerDown() && prefs.GetInt(keys::TapToSlap) == 1) SliderFlag = true;

@@ -56,6 +56,7 @@ void BuildMainScene(Engine& engine) {
   ui::Bind(*hud.btnSetting, controller, "OpenPenelSetting");
   ui::Bind(*hud.btnSettingClose, controller, "ClosePenelSetting");
   main_scene::WireFlow(engine, controller, hud);
+  main_scene::BindEffects(engine, controller, hud);
 }
 
 }  // namespace slap

@@ -10,8 +10,8 @@ namespace slap {
 
 namespace {
 
-// The box collider of an object: the physics component is looked up by its type's name, so the
-// effects need no physics library to switch one.
+// The box collider of an object, looked up by its type's name: the effects switch one without
+// linking the physics library, which the browser build leaves out.
 Component& RequireBoxCollider(SceneObject& target) {
   for (const auto& c : target.components()) {
     if (c->typeName() == "BoxCollider") return *c;

@@ -47,15 +47,16 @@ OpArgs Name(const char* name, OpArgs rest) {
   return rest;
 }
 
-// The rate control and the three links, between the panel's "Game paused" and RESUME.
+// The rate control and the three links, under the panel's title and above "Game paused". The
+// window grows upwards to make room: RESUME stays clear of the start button beneath the panel,
+// and the middle of the screen stays free of controls.
 void SettingControls(Engine& e, SceneObject& controller, SceneObject& service, const Hud& hud) {
   SceneObject& window = Require(*hud.setting, "SettingWindow");
-  // Grown upwards, so RESUME stays clear of where the start button sits beneath the panel.
   auto& rect = window.Require<UiRect>();
-  rect.size.y = 1040;
-  rect.offset.y = -110;
+  rect.size.y = 960;
+  rect.offset.y = -120;
   SceneObject& rate =
-      ui::Button(e, "BtnRateUs", &window, {{0.5f, 1}, {0.5f, 1}, {0, -340}, {560, 110}},
+      ui::Button(e, "BtnRateUs", &window, {{0.5f, 0}, {0.5f, 0}, {0, 190}, {560, 110}},
                  Color{0.98f, 0.7f, 0.1f, 1}, "RATE US", 52);
   ui::Bind(rate, controller, "RateUS");
   const struct {
@@ -69,7 +70,7 @@ void SettingControls(Engine& e, SceneObject& controller, SceneObject& service, c
   for (int i = 0; i < 3; ++i) {
     const float x = (static_cast<float>(i) - 1) * (kWidth + kGap);
     SceneObject& b =
-        ui::Button(e, links[i].name, &window, {{0.5f, 1}, {0.5f, 1}, {x, -230}, {kWidth, 90}},
+        ui::Button(e, links[i].name, &window, {{0.5f, 0}, {0.5f, 0}, {x, 320}, {kWidth, 90}},
                    Color{0.3f, 0.34f, 0.46f, 1}, links[i].label, 34);
     ui::Bind(b, service, links[i].op);
   }

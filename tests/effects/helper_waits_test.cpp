@@ -6,18 +6,13 @@
 #include <string>
 
 #include "effects/ScaleBtnEffect.h"
+#include "physics/Colliders.h"
 #include "effects_fixture.h"
 
 namespace slap::testing {
 namespace {
 
 class HelperWaits : public EffectsFixture {};
-
-// Stands in for the physics box collider: the service finds it by its type's name.
-class FakeBoxCollider : public Component {
- public:
-  std::string typeName() const override { return "BoxCollider"; }
-};
 
 // Everything the delayed actions touch, on objects named after what they carry.
 void Props(Engine& e) {
@@ -26,7 +21,7 @@ void Props(Engine& e) {
   fx.duration = 5;
   auto& sprite = e.CreateObject("Sprite").AddComponent<SpriteRenderer>();
   sprite.color = Color{1, 0, 0, 1};
-  e.CreateObject("Box").AddComponent<FakeBoxCollider>();
+  e.CreateObject("Box").AddComponent<BoxCollider>();
   e.CreateObject("Button").transform().SetLocalScale({2, 2, 1});
   e.CreateObject("Hidden").SetActive(false);
 }
@@ -74,7 +69,7 @@ TEST_F(HelperWaits, EachActsOnceItsWaitIsOver) {
       {"enable_disable_collider",
        "enable_disable_collider",
        {std::string("Box"), false, 1.0f},
-       [](HelperWaits& t) { return !t.Obj("Box").Require<FakeBoxCollider>().enabled(); }},
+       [](HelperWaits& t) { return !t.Obj("Box").Require<BoxCollider>().enabled(); }},
       {"AddScaleBtn",
        "AddScaleBtn",
        {std::string("Button"), 1.0f},
@@ -127,7 +122,7 @@ TEST_F(HelperWaits, TheTargetIsLookedUpWhenTheWaitEnds) {
   Seconds(0.5);
   EXPECT_EQ(hidden.Require<SpriteRenderer>().sortingOrder, 4);
   EXPECT_EQ(sprite.Require<SpriteRenderer>().sortingOrder, 0);
-  EXPECT_TRUE(box.Require<FakeBoxCollider>().enabled());
+  EXPECT_TRUE(box.Require<BoxCollider>().enabled());
   EXPECT_TRUE(Logged("scene object \"Sprite\""));
   EXPECT_TRUE(Logged("scene object \"Box\""));
   // The service is still in business.

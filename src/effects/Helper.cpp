@@ -9,14 +9,20 @@
 #include "core/Easing.h"
 #include "core/Engine.h"
 #include "core/Media.h"
+#include "core/System.h"
 #include "core/Tween.h"
 
 namespace slap {
 
 namespace {
 
-// Per engine: the registered service.
-struct HelperRegistration {
+// Where the registered service lives: per engine, so engines side by side never share one. Runs
+// at no phase.
+class HelperRegistration : public EngineSystem {
+ public:
+  static constexpr uint8_t kPhases = 0;
+  explicit HelperRegistration(Engine&) {}
+  void Run(Phase) override {}
   Ref<Helper> instance;
 };
 
@@ -74,12 +80,12 @@ Helper::Helper()
 
 Helper* Helper::Instance() {
   Engine* engine = Engine::CurrentOrNull();
-  return engine ? engine->ClassState<HelperRegistration>().instance.get() : nullptr;
+  return engine ? engine->System<HelperRegistration>().instance.get() : nullptr;
 }
 
 void Helper::OnCreate() {
   // The first live one stays registered; a reload destroys it and the next one takes its place.
-  Ref<Helper>& slot = engine().ClassState<HelperRegistration>().instance;
+  Ref<Helper>& slot = engine().System<HelperRegistration>().instance;
   if (!slot) slot = Ref<Helper>(this);
 }
 

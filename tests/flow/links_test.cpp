@@ -22,7 +22,7 @@ class Links : public FlowFixture {};
 TEST_F(Links, NoAdsTwiceRemovesTheBannerForGoodButNotTheRewardedVideos) {
   Load();
   Frames(2);
-  auto banner = AdmobAdsController::Instance().bannerView;
+  auto banner = Simulated(AdmobAdsController::Instance().bannerView);
   ASSERT_TRUE(banner);
   banner->CompleteLoad();
   Frames(1);
@@ -38,7 +38,7 @@ TEST_F(Links, NoAdsTwiceRemovesTheBannerForGoodButNotTheRewardedVideos) {
   Frames(2);
   EXPECT_EQ(Obj("BtnAds").transform().localScale(), Vec3(0, 0, 0));
   EXPECT_EQ(sim.admob().liveBanners(), 0);
-  EXPECT_EQ(AdmobAdsController::Instance().bannerView, banner);
+  EXPECT_EQ(Simulated(AdmobAdsController::Instance().bannerView), banner);
   OrviaReady();
   EXPECT_TRUE(gc().IsRewardedVideoAvailable());
   AdsManager::ShowRewardedVideo(RewardedVideoAdPriority::Orvia, [] {});

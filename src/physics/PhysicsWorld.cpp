@@ -57,8 +57,43 @@ bool Near(Vec3 a, Vec3 b) {
   const Vec3 d = a - b;
   return glm::dot(d, d) < 1e-10f;
 }
+// Within float round-off of a pose written and read back through the parents (under a tenth
+// of a degree): anything closer is not a move, or a resting body would never fall asleep.
 bool Near(Quat a, Quat b) {
-  return std::abs(glm::dot(a, b)) > 1 - 1e-7f;
+  return std::abs(glm::dot(a, b)) > 1 - 1e-6f;
+}
+
+// An object's world position and rotation in one walk up its parents (Transform's own getters
+// walk the chain once each, through matrices). Parents' scale applies to positions, as there.
+struct Pose {
+  Vec3 position{0, 0, 0};
+  Quat rotation{1, 0, 0, 0};
+  Vec3 scale{1, 1, 1};
+};
+
+Pose WorldPose(const Transform& t) {
+  Pose pose{t.localPosition(), t.localRotation(), t.localScale()};
+  for (const Transform* p = t.parent(); p; p = p->parent()) {
+    pose.position = p->localPosition() + p->localRotation() * (p->localScale() * pose.position);
+    pose.rotation = p->localRotation() * pose.rotation;
+    pose.scale *= p->localScale();
+  }
+  pose.rotation = glm::normalize(pose.rotation);
+  return pose;
+}
+
+// Puts an object at a world pose, working out its local values from its parent's pose.
+void SetWorldPose(Transform& t, Vec3 position, Quat rotation) {
+  const Transform* parent = t.parent();
+  if (!parent) {
+    t.SetLocalPosition(position);
+    t.SetLocalRotation(rotation);
+    return;
+  }
+  const Pose p = WorldPose(*parent);
+  const Quat back = glm::inverse(p.rotation);
+  t.SetLocalPosition((back * (position - p.position)) / p.scale);
+  t.SetLocalRotation(back * rotation);
 }
 
 int Depth(const SceneObject& o) {
@@ -137,6 +172,7 @@ struct PhysicsWorld::Impl {
   std::vector<CharacterJoint*> joints;
   std::vector<JointEntry> built;
   bool jointsDirty = false;
+  bool jointStatesDirty = false;
 
   struct Pair {
     Entry* a;
@@ -159,6 +195,8 @@ struct PhysicsWorld::Impl {
 
   Impl() {
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Only moving bodies need their bounds redone each step; scenery is redone when it moves.
+    world.setForceUpdateAllAabbs(false);
     previous.reserve(256);
     current.reserve(256);
     begun.reserve(64);
@@ -233,9 +271,9 @@ struct PhysicsWorld::Impl {
     return nullptr;
   }
 
-  btTransform ObjectPose(const SceneObject& o) const {
-    const Transform& t = o.transform();
-    return btTransform(Bt(t.rotation()), Bt(t.position()));
+  static btTransform ObjectPose(const SceneObject& o) {
+    const Pose p = WorldPose(o.transform());
+    return btTransform(Bt(p.rotation), Bt(p.position));
   }
 
   void Build(SceneObject& object, float fixedDt, Vec3 gravity) {
@@ -316,7 +354,9 @@ struct PhysicsWorld::Impl {
       rb.setMassProps(0, btVector3(0, 0, 0));
       rb.setLinearVelocity(btVector3(0, 0, 0));
       rb.setAngularVelocity(btVector3(0, 0, 0));
-      rb.forceActivationState(DISABLE_DEACTIVATION);
+      // Touching nothing, it need not follow its object at all until it is simulated or
+      // collides again (a rig's bones while animated: the common case).
+      rb.forceActivationState(body.detectCollisions() ? DISABLE_DEACTIVATION : DISABLE_SIMULATION);
     } else {
       rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
       const float mass = std::max(body.mass, 1e-3f);
@@ -339,6 +379,7 @@ struct PhysicsWorld::Impl {
     world.addRigidBody(&rb, group, mask);
     rb.setGravity(body.useGravity ? Bt(gravity) : btVector3(0, 0, 0));
     listsDirty = true;
+    jointStatesDirty = true;
   }
 
   void RefreshLists() {
@@ -352,7 +393,11 @@ struct PhysicsWorld::Impl {
       if (!e->body) {
         fixed.push_back(e.get());
       } else {
-        (e->body->isKinematic() ? kinematic : simulated).push_back(e.get());
+        if (!e->body->isKinematic()) {
+          simulated.push_back(e.get());
+        } else if (e->body->detectCollisions()) {
+          kinematic.push_back(e.get());
+        }
       }
     }
     // Parents are written before their children, or a child's world pose would be computed from
@@ -375,16 +420,21 @@ struct PhysicsWorld::Impl {
       dirty.clear();
     }
     BuildJoints();
+    SwitchJoints();
     RefreshLists();
+  }
+
+  // Scenery that moved since it entered the world goes where it is now. Only picks look: the
+  // game's scenery stands still, and checking every piece every step would cost more than all
+  // the rest of a step.
+  void MoveScenery() {
     for (Entry* e : fixed) {
-      const Transform& t = e->object->transform();
-      const Vec3 p = t.position();
-      const Quat q = t.rotation();
-      if (Near(p, e->lastPosition) && Near(q, e->lastRotation)) continue;
-      e->rb->setWorldTransform(btTransform(Bt(q), Bt(p)) * e->offset);
+      const Pose p = WorldPose(e->object->transform());
+      if (Near(p.position, e->lastPosition) && Near(p.rotation, e->lastRotation)) continue;
+      e->rb->setWorldTransform(btTransform(Bt(p.rotation), Bt(p.position)) * e->offset);
       world.updateSingleAabb(e->rb.get());
-      e->lastPosition = p;
-      e->lastRotation = q;
+      e->lastPosition = p.position;
+      e->lastRotation = p.rotation;
     }
   }
 
@@ -407,13 +457,26 @@ struct PhysicsWorld::Impl {
       const btTransform anchorWorld =
           ObjectPose(*a.object) *
           btTransform(btQuaternion(btVector3(0, 0, 1), SIMD_HALF_PI), Bt(joint->anchor));
-      const btTransform inA = a.rb->getWorldTransform().inverse() * anchorWorld;
-      const btTransform inB = b.rb->getWorldTransform().inverse() * anchorWorld;
+      // From the objects, not the bodies: an animated body that touches nothing lags behind.
+      const btTransform inA = (ObjectPose(*a.object) * a.offset).inverse() * anchorWorld;
+      const btTransform inB = (ObjectPose(*b.object) * b.offset).inverse() * anchorWorld;
       auto c = std::make_unique<btConeTwistConstraint>(*a.rb, *b.rb, inA, inB);
       const float swing = glm::radians(joint->swingLimit);
       c->setLimit(swing, swing, glm::radians(joint->twistLimit));
       world.addConstraint(c.get(), true);
       built.push_back({joint, std::move(c)});
+    }
+    jointStatesDirty = true;
+  }
+
+  // A joint between two animated bodies has nothing to hold: the solver leaves it out.
+  void SwitchJoints() {
+    if (!jointStatesDirty) return;
+    jointStatesDirty = false;
+    for (auto& j : built) {
+      btTypedConstraint& c = *j.constraint;
+      c.setEnabled(!c.getRigidBodyA().isStaticOrKinematicObject() ||
+                   !c.getRigidBodyB().isStaticOrKinematicObject());
     }
   }
 };
@@ -533,9 +596,9 @@ void PhysicsWorld::Step(float dt) {
     e->motion->setWorldTransform(im.ObjectPose(*e->object) * e->offset);
   }
   for (Entry* e : im.simulated) {
-    const Transform& t = e->object->transform();
-    const Vec3 p = t.position();
-    const Quat q = t.rotation();
+    const Pose now = WorldPose(e->object->transform());
+    const Vec3 p = now.position;
+    const Quat q = now.rotation;
     if (Near(p, e->lastPosition) && Near(q, e->lastRotation)) continue;
     // Moved by something other than the world: the body goes where the object is.
     const btTransform pose = btTransform(Bt(q), Bt(p)) * e->offset;
@@ -546,7 +609,6 @@ void PhysicsWorld::Step(float dt) {
     e->lastPosition = p;
     e->lastRotation = q;
   }
-  for (Entry* e : im.kinematic) e->body->ClearForces();
   for (Entry* e : im.simulated) {
     RigidBody& b = *e->body;
     if (b.pendingForce_ == Vec3(0) && b.pendingTorque_ == Vec3(0)) continue;
@@ -569,13 +631,11 @@ void PhysicsWorld::Step(float dt) {
       e->rb->setAngularVelocity(ClampLength(spin, e->body->maxAngularVelocity));
     }
     const btTransform pose = e->rb->getWorldTransform() * e->offsetInverse;
-    Transform& t = e->object->transform();
     const Vec3 p = FromBt(pose.getOrigin());
-    const Quat q = FromBt(pose.getRotation());
-    t.SetPosition(p);
-    t.SetRotation(q);
+    const Quat q = glm::normalize(FromBt(pose.getRotation()));
+    SetWorldPose(e->object->transform(), p, q);
     e->lastPosition = p;
-    e->lastRotation = t.rotation();
+    e->lastRotation = q;
   }
 
   // Contacts: pairs touching now that did not touch after the last step.
@@ -633,6 +693,7 @@ void PhysicsWorld::Step(float dt) {
 bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) {
   Impl& im = *impl_;
   im.Flush(fixedDeltaTime(), gravity_);
+  im.MoveScenery();
   // Kinematic bodies are where their objects are now, not where the last step left them.
   for (Entry* e : im.kinematic) {
     const btTransform pose = im.ObjectPose(*e->object) * e->offset;

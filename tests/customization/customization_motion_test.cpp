@@ -1,5 +1,6 @@
 // The model on the customization screen: turned by a drag that starts on it, stepped through
 // its animations with the clip's name shown.
+#include <ostream>
 #include <string>
 
 #include "customization/customization_fixture.h"
@@ -16,6 +17,9 @@ struct DragCase {
   Vec2 canvasStep;
   float turn;  // degrees about the model's own vertical axis
 };
+void PrintTo(const DragCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DragTurn : public CustomizationFixture, public ::testing::WithParamInterface<DragCase> {};
 

@@ -34,7 +34,9 @@ TEST(CommandLine, StartsInTheCustomizationScreenAndThePracticeDuel) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.find("Script line"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Customization screen"), std::string::npos) << r.out;
-    if (*c.expectedLine) EXPECT_NE(r.out.find(c.expectedLine), std::string::npos) << r.out;
+    if (*c.expectedLine) {
+      EXPECT_NE(r.out.find(c.expectedLine), std::string::npos) << r.out;
+    }
     std::ifstream in(dump);
     const json d = json::parse(in);
     EXPECT_EQ(d["scene"], c.scene);

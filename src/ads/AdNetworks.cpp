@@ -1,24 +1,13 @@
 #include "ads/AdNetworks.h"
 
-#include <cstdint>
 #include <string>
 
 #include "core/Engine.h"
 #include "core/Object.h"
-#include "core/System.h"
 
 namespace slap {
 
 namespace {
-
-// Where an engine keeps its wiring. Runs at no phase.
-class WiredNetworks : public EngineSystem {
- public:
-  static constexpr uint8_t kPhases = 0;
-  explicit WiredNetworks(Engine&) {}
-  void Run(Phase) override {}
-  AdNetworks networks;
-};
 
 template <class S>
 S& Wired(S* sdk, const char* network) {
@@ -29,11 +18,11 @@ S& Wired(S* sdk, const char* network) {
 }  // namespace
 
 void SetAdNetworks(Engine& engine, const AdNetworks& networks) {
-  engine.System<WiredNetworks>().networks = networks;
+  engine.ClassState<AdNetworks>() = networks;
 }
 
 const AdNetworks& AdNetworksOf(Engine& engine) {
-  return engine.System<WiredNetworks>().networks;
+  return engine.ClassState<AdNetworks>();
 }
 
 sdk::admob::Sdk& AdmobSdk(Engine& engine) {

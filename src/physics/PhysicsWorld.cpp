@@ -40,8 +40,8 @@ constexpr int kDynamicGroup = 1;
 constexpr int kKinematicGroup = 4;
 constexpr int kAllGroups = -1;
 
-// Unity-style linear drag (lose drag x dt of the velocity each step) as Bullet's damping, which
-// keeps (1 - damping)^dt of it.
+// Linear drag as RigidBody.h has it (lose drag x dt of the velocity each step) as Bullet's damping,
+// which keeps (1 - damping)^dt of it.
 float DampingFor(float drag, float dt) {
   if (drag <= 0 || dt <= 0) return 0;
   const float keep = std::max(0.0f, 1 - drag * dt);

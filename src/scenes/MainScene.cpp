@@ -61,8 +61,8 @@ void BuildMainScene(Engine& engine) {
   SceneObject& practice = main_scene::AddModeButton(engine, hud, "BtnPractice", "PRACTICE",
                                                     Color{0.2f, 0.6f, 0.55f, 1});
   practice.Require<UiButton>().AddListener([&engine] { engine.LoadSceneAsync("Practice"); });
-  SceneObject& sandbox = main_scene::AddModeButton(engine, hud, "BtnSandbox", "SANDBOX",
-                                                   Color{0.85f, 0.45f, 0.15f, 1});
+  SceneObject& sandbox =
+      main_scene::AddModeButton(engine, hud, "BtnSandbox", "SANDBOX", Color{0.2f, 0.42f, 0.85f, 1});
   sandbox.Require<UiButton>().AddListener([&engine] { engine.LoadSceneAsync("Sandbox"); });
 }
 

@@ -95,6 +95,26 @@ struct Run {
   PhysicsWorld& world() { return engine.System<PhysicsWorld>(); }
 };
 
+// One timed physics step per iteration; every `every` steps `again` runs outside the timing.
+// Returns the allocations of the timed steps alone.
+template <class Again>
+uint64_t TimedSteps(benchmark::State& state, PhysicsWorld& world, int every, Again&& again) {
+  uint64_t allocations = 0;
+  int steps = 0;
+  for (auto _ : state) {
+    if (++steps == every) {
+      state.PauseTiming();
+      again();
+      steps = 0;
+      state.ResumeTiming();
+    }
+    const uint64_t before = AllAllocations();
+    world.Step(kStep);
+    allocations += AllAllocations() - before;
+  }
+  return allocations;
+}
+
 void Report(benchmark::State& state, uint64_t allocations, size_t bodies) {
   state.counters["allocs/step"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
@@ -124,20 +144,8 @@ void BM_StepTwoFightersRagdoll(benchmark::State& state) {
   };
   kick();
   for (int i = 0; i < 100; ++i) world.Step(kStep);  // the first flight warms the pools
-  uint64_t allocations = 0;
-  int steps = 0;
-  for (auto _ : state) {
-    if (++steps == 100) {
-      state.PauseTiming();
-      kick();
-      steps = 0;
-      state.ResumeTiming();
-    }
-    const uint64_t before = AllAllocations();
-    world.Step(kStep);
-    allocations += AllAllocations() - before;
-  }
-  Report(state, allocations, world.bodyCount());
+  kick();
+  Report(state, TimedSteps(state, world, 100, kick), world.bodyCount());
 }
 BENCHMARK(BM_StepTwoFightersRagdoll)->Unit(benchmark::kMicrosecond);
 
@@ -162,20 +170,7 @@ void BM_Step500LooseBodies(benchmark::State& state) {
   };
   for (int i = 0; i < 300; ++i) world.Step(kStep);
   drop();
-  uint64_t allocations = 0;
-  int steps = 0;
-  for (auto _ : state) {
-    if (++steps == 300) {
-      state.PauseTiming();
-      drop();
-      steps = 0;
-      state.ResumeTiming();
-    }
-    const uint64_t before = AllAllocations();
-    world.Step(kStep);
-    allocations += AllAllocations() - before;
-  }
-  Report(state, allocations, world.bodyCount());
+  Report(state, TimedSteps(state, world, 300, drop), world.bodyCount());
 }
 BENCHMARK(BM_Step500LooseBodies)->Unit(benchmark::kMicrosecond);
 

@@ -5,32 +5,17 @@
 // the world: call Refresh() after changing them on a live object.
 #pragma once
 
-#include "core/Component.h"
 #include "core/Math.h"
+#include "physics/PhysicsBehaviour.h"
 
 namespace slap {
 
-class PhysicsWorld;
-
-class Collider : public Behaviour {
+class Collider : public PhysicsBehaviour {
  public:
   enum class Shape { Box, Sphere, Capsule };
   Vec3 center{0, 0, 0};
 
   virtual Shape shape() const = 0;
-  // Rebuilds the object's body at the next physics step (after a size or centre change).
-  void Refresh();
-
-  void OnEnable() override;
-  void OnDisable() override;
-  ~Collider() override;
-
- protected:
-  void OnAttached() override;
-
- private:
-  PhysicsWorld& World();
-  PhysicsWorld* world_ = nullptr;
 };
 
 class BoxCollider : public Collider {

@@ -7,30 +7,9 @@
 
 namespace slap {
 
-PhysicsWorld& RigidBody::World() {
-  // OnEnable may come first: a component added to a live object is switched on as it is added.
-  if (!world_) world_ = &engine().System<PhysicsWorld>();
-  return *world_;
-}
-
-void RigidBody::OnAttached() {
-  World();
-}
-
 RigidBody::~RigidBody() {
-  if (world_) World().Forget(object());
-}
-
-void RigidBody::OnEnable() {
-  World().MarkDirty(object());
-}
-
-void RigidBody::OnDisable() {
-  World().MarkDirty(object());
-}
-
-void RigidBody::Refresh() {
-  World().MarkDirty(object());
+  // While this is still a whole RigidBody: the world reads its velocity as it lets go.
+  World().Forget(object());
 }
 
 void RigidBody::SetKinematic(bool on) {

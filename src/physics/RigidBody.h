@@ -9,8 +9,8 @@
 // collision detection off the body neither touches nor is hit by anything, rays included.
 #pragma once
 
-#include "core/Component.h"
 #include "core/Math.h"
+#include "physics/PhysicsBehaviour.h"
 
 class btRigidBody;
 
@@ -18,7 +18,7 @@ namespace slap {
 
 class PhysicsWorld;
 
-class RigidBody : public Behaviour {
+class RigidBody : public PhysicsBehaviour {
  public:
   float mass = 1;
   float angularDrag = 0.05f;
@@ -44,15 +44,8 @@ class RigidBody : public Behaviour {
   Vec3 pendingForce() const { return pendingForce_; }
   // At rest and left alone by the world until something touches it.
   bool IsSleeping() const;
-  // Rebuilds the body at the next physics step (after a mass change on a live body).
-  void Refresh();
 
-  void OnEnable() override;
-  void OnDisable() override;
   ~RigidBody() override;
-
- protected:
-  void OnAttached() override;
 
  private:
   friend class PhysicsWorld;
@@ -60,8 +53,6 @@ class RigidBody : public Behaviour {
     pendingForce_ = Vec3(0);
     pendingTorque_ = Vec3(0);
   }
-  PhysicsWorld& World();
-  PhysicsWorld* world_ = nullptr;
   btRigidBody* body_ = nullptr;  // while the object is in the world
   bool kinematic_ = false;
   bool detectCollisions_ = true;

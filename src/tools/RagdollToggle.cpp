@@ -11,12 +11,7 @@ namespace slap {
 namespace {
 
 // Tells the toggles of one engine apart, so two bodies that start in the same frame fly apart.
-// Runs at no phase; it only lives with the engine.
-class ToggleCount : public EngineSystem {
- public:
-  static constexpr uint8_t kPhases = 0;
-  explicit ToggleCount(Engine&) {}
-  void Run(Phase) override {}
+struct ToggleCount {
   uint64_t started = 0;
 };
 
@@ -36,7 +31,7 @@ Vec3 RagdollToggle::DrawKick(Random& random) {
 void RagdollToggle::OnStart() {
   if (kickSeed == 0) {
     Random peek = engine().random();  // a copy: the engine's stream does not move
-    const uint64_t n = ++engine().System<ToggleCount>().started;
+    const uint64_t n = ++engine().ClassState<ToggleCount>().started;
     kickSeed = peek.Next() ^ (n * 0x9E3779B97F4A7C15ull);
   }
   random_.Seed(kickSeed);
@@ -56,14 +51,19 @@ void RagdollToggle::OnFrame() {
   }
 }
 
-void RagdollToggle::DisableRagDoll() {
+template <class Fn>
+void RagdollToggle::ForEachBody(Fn&& fn) {
   for (const Ref<SceneObject>& r : rs) {
     SceneObject* o = r.get();
-    RigidBody* body = o ? o->GetComponent<RigidBody>() : nullptr;
-    if (!body) continue;
-    body->SetKinematic(true);
-    body->SetDetectCollisions(false);
+    if (RigidBody* body = o ? o->GetComponent<RigidBody>() : nullptr) fn(*body);
   }
+}
+
+void RagdollToggle::DisableRagDoll() {
+  ForEachBody([](RigidBody& body) {
+    body.SetKinematic(true);
+    body.SetDetectCollisions(false);
+  });
   SceneObject& root = object();
   root.Require<Animator>().SetEnabled(true);
   root.Require<NavAgent>().SetEnabled(true);
@@ -72,15 +72,12 @@ void RagdollToggle::DisableRagDoll() {
 
 void RagdollToggle::EnableRagDoll() {
   const Vec3 at = transform().position();
-  for (const Ref<SceneObject>& r : rs) {
-    SceneObject* o = r.get();
-    RigidBody* body = o ? o->GetComponent<RigidBody>() : nullptr;
-    if (!body) continue;
-    body->SetKinematic(false);
-    body->SetDetectCollisions(true);
-    body->SetDrag(1.0f);
-    body->AddForceAtPosition(DrawKick(random_), at);
-  }
+  ForEachBody([&](RigidBody& body) {
+    body.SetKinematic(false);
+    body.SetDetectCollisions(true);
+    body.SetDrag(1.0f);
+    body.AddForceAtPosition(DrawKick(random_), at);
+  });
   SceneObject& root = object();
   root.Require<Animator>().SetEnabled(false);
   root.Require<NavAgent>().SetEnabled(false);

@@ -44,6 +44,10 @@ class RagdollToggle : public Behaviour {
   bool Invoke(std::string_view op, const OpArg& arg) override;
 
  private:
+  // Every body among rs, in their order; objects gone since start and ones without a body are
+  // skipped.
+  template <class Fn>
+  void ForEachBody(Fn&& fn);
   Random random_;
 };
 

@@ -1,33 +1,33 @@
-#include "physics/Colliders.h"
+#include "physics/PhysicsBehaviour.h"
 
 #include "core/Engine.h"
 #include "physics/PhysicsWorld.h"
 
 namespace slap {
 
-PhysicsWorld& Collider::World() {
+PhysicsWorld& PhysicsBehaviour::World() {
   // OnEnable may come first: a component added to a live object is switched on as it is added.
   if (!world_) world_ = &engine().System<PhysicsWorld>();
   return *world_;
 }
 
-void Collider::OnAttached() {
+void PhysicsBehaviour::OnAttached() {
   World();
 }
 
-Collider::~Collider() {
-  if (world_) World().Forget(object());
+PhysicsBehaviour::~PhysicsBehaviour() {
+  if (world_) world_->Forget(object());
 }
 
-void Collider::OnEnable() {
+void PhysicsBehaviour::OnEnable() {
   World().MarkDirty(object());
 }
 
-void Collider::OnDisable() {
+void PhysicsBehaviour::OnDisable() {
   World().MarkDirty(object());
 }
 
-void Collider::Refresh() {
+void PhysicsBehaviour::Refresh() {
   World().MarkDirty(object());
 }
 

@@ -1,9 +1,26 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <climits>
 #include <cstdio>
 
+#include "core/Log.h"
+
 namespace slap::app {
+
+namespace {
+
+// Digits only, in the range of T: the parser's own conversion turns "-1" and numbers past the
+// range into some other number without a word.
+template <class T>
+bool ParseWhole(const std::string& text, T& out) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
 
 int ParseCommandLine(int argc, char** argv, CommandLine& out,
                      const std::function<void(CLI::App&)>& moreFlags) {
@@ -11,15 +28,15 @@ int ParseCommandLine(int argc, char** argv, CommandLine& out,
   app.set_version_flag("--version", std::string("slapduel ") + SLAPDUEL_VERSION);
   RunOptions& run = out.run;
   std::string saveDir;
+  std::optional<std::string> seed, frames;
   app.add_flag("--headless", run.headless,
                "Run without a window, 1/60 s per frame, as fast as possible");
   app.add_option("--scene", run.scene, "Scene to start in (default: build index 0)");
-  app.add_option("--seed", run.seed, "Seed of the random source (same seed, same match)");
+  app.add_option("--seed", seed, "Seed of the random source (same seed, same match)");
   app.add_option("--save-dir", saveDir, "Folder of the save (default: $XDG_DATA_HOME/slapduel)");
-  app.add_option("--frames", run.frames,
+  app.add_option("--frames", frames,
                  "Frames to run (default 600; long enough for the script; up to 10 minutes with "
-                 "--autoplay)")
-      ->check(CLI::PositiveNumber);
+                 "--autoplay)");
   app.add_option("--script", run.script,
                  "Input script: one action a line, '<seconds> <verb> [args]' (verbs: down X Y, up "
                  "X Y, tap [X Y], click NAME, key R|space|escape, quit)");
@@ -59,6 +76,20 @@ int ParseCommandLine(int argc, char** argv, CommandLine& out,
     return 2;
   }
   run.saveDir = saveDir;
+  if (seed && !ParseWhole(*seed, run.seed)) {
+    std::fprintf(stderr, "slapduel: --seed: expected a whole number from 0 to %llu, got \"%s\"\n",
+                 static_cast<unsigned long long>(UINT64_MAX), Printable(*seed).c_str());
+    return 2;
+  }
+  if (frames) {
+    long count = 0;
+    if (!ParseWhole(*frames, count) || count <= 0) {
+      std::fprintf(stderr, "slapduel: --frames: expected a whole number from 1 to %ld, got \"%s\"\n",
+                   LONG_MAX, Printable(*frames).c_str());
+      return 2;
+    }
+    run.frames = count;
+  }
   std::string adError;
   if (adFill) {
     double fill = 0;

@@ -1,8 +1,26 @@
 #include "core/Log.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 namespace slap {
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) {
+      char buf[5];
+      std::snprintf(buf, sizeof buf, "\\x%02x", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 void CaptureSink::Write(LogLevel, std::string_view line) {
   std::lock_guard lock(mutex_);
@@ -36,17 +54,20 @@ void StreamSink::Write(LogLevel, std::string_view line) {
   std::fflush(stream_);
 }
 
-FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {}
+FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {
+  if (!file_) error_.store(errno != 0 ? errno : EIO);
+}
 
 FileSink::~FileSink() {
   if (file_) std::fclose(file_);
 }
 
 void FileSink::Write(LogLevel, std::string_view line) {
-  if (!file_) return;
-  std::fwrite(line.data(), 1, line.size(), file_);
-  std::fputc('\n', file_);
-  std::fflush(file_);
+  if (!file_ || error_.load() != 0) return;
+  errno = 0;
+  const bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
+                       std::fputc('\n', file_) != EOF && std::fflush(file_) == 0;
+  if (!written) error_.store(errno != 0 ? errno : EIO);
 }
 
 void Log::Write(LogLevel level, std::string_view line) {

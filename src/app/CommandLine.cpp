@@ -84,7 +84,8 @@ int ParseCommandLine(int argc, char** argv, CommandLine& out,
   if (frames) {
     long count = 0;
     if (!ParseWhole(*frames, count) || count <= 0) {
-      std::fprintf(stderr, "slapduel: --frames: expected a whole number from 1 to %ld, got \"%s\"\n",
+      std::fprintf(stderr,
+                   "slapduel: --frames: expected a whole number from 1 to %ld, got \"%s\"\n",
                    LONG_MAX, Printable(*frames).c_str());
       return 2;
     }

@@ -23,8 +23,8 @@ struct PreparedRun {
   std::unique_ptr<ScriptPlayer> player;
   std::unique_ptr<AutoplayBot> bot;
   std::shared_ptr<FileSink> logFile;  // --log
-  long frames = 0;           // how many frames a headless run goes for
-  bool framesGiven = false;  // --frames was on the command line
+  long frames = 0;                    // how many frames a headless run goes for
+  bool framesGiven = false;           // --frames was on the command line
   InputBackend* input() const;
   // The script reached its quit, or the bot is done: the run ends after this frame.
   bool finished() const;

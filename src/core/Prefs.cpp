@@ -126,7 +126,7 @@ struct Prefs::Writer {
   uint64_t loadedGeneration = 0;
   uint64_t tempCounter = 0;
   std::vector<fs::path> strayTemps;  // could not be removed; tried again before each write
-  bool trimReported = false;          // keys were left out of an oversized save (said once)
+  bool trimReported = false;         // keys were left out of an oversized save (said once)
 
   // Hand-off. The writer holds `mutex` only to swap pointers or wait, never across file I/O, so
   // EndFrame() never waits on the disk.
@@ -529,7 +529,8 @@ bool Prefs::Open(const std::filesystem::path& folder, std::shared_ptr<PrefsFileO
   std::optional<int> newest;
   for (int slot = 0; slot < 2; ++slot) {
     if (scan[slot].state != SlotState::Sound) continue;
-    if (!newest || PrefsGenerationNewer(scan[slot].data.generation, scan[*newest].data.generation)) {
+    if (!newest ||
+        PrefsGenerationNewer(scan[slot].data.generation, scan[*newest].data.generation)) {
       newest = slot;
     }
   }
@@ -620,9 +621,8 @@ bool Prefs::Flush(std::chrono::milliseconds maxWait) {
   // Skip the rest of a backoff: whoever flushes is about to quit or needs the save now.
   writer_->retryNow = true;
   writer_->wake.notify_all();
-  writer_->done.wait_for(lock, maxWait, [&] {
-    return saved() || !writer_->saving.load() || writer_->exited;
-  });
+  writer_->done.wait_for(lock, maxWait,
+                         [&] { return saved() || !writer_->saving.load() || writer_->exited; });
   return saved();
 }
 

@@ -78,6 +78,10 @@ class GameController : public Behaviour {
   bool IsRewardedVideoAvailable() const;
 
   bool Invoke(std::string_view op, const OpArg& arg) override;
+
+ private:
+  // The input gate as the settings panel found it when it opened.
+  bool gateOpenBeforeSettings_ = false;
 };
 
 }  // namespace slap

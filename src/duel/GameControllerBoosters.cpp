@@ -1,5 +1,6 @@
 // GameController: the two boosters of the pre-match panel, the only things coins buy. Both are
 // permanent: the counters and the slap bonus live in the save and act on every later match.
+#include <cstdint>
 #include <string>
 
 #include "core/Engine.h"
@@ -30,7 +31,9 @@ void GameController::PlayerHealthBooster() {
   e.log().Info("health");
   const int32_t coin = prefs.GetInt(keys::Coin);
   if (coin < kBoosterPrice) return;
-  // An edited save can hold anything; none of these sums may wrap into a gift or a debt.
+  // An edited save can hold anything; none of these sums may wrap into a gift or a debt, and a
+  // counter that cannot count one more booster sells none.
+  if (prefs.GetInt(keys::HealthBoosterCounter) == INT32_MAX) return;
   const int32_t count = SaturatingAdd(prefs.GetInt(keys::HealthBoosterCounter), 1);
   prefs.SetInt(keys::HealthBoosterCounter, count);
   const int32_t left = SaturatingAdd(coin, -static_cast<int64_t>(kBoosterPrice));
@@ -48,6 +51,11 @@ void GameController::PlayerPowerBooster() {
   Prefs& prefs = e.prefs();
   const int32_t coin = prefs.GetInt(keys::Coin);
   if (coin < kBoosterPrice) return;
+  // Nothing to sell when neither the counter nor the bonus can grow.
+  if (prefs.GetInt(keys::SlapBoosterCounter) == INT32_MAX ||
+      prefs.GetInt(keys::SlapPowerBooster) == INT32_MAX) {
+    return;
+  }
   e.log().Info("Power");
   const int32_t count = SaturatingAdd(prefs.GetInt(keys::SlapBoosterCounter), 1);
   prefs.SetInt(keys::SlapBoosterCounter, count);

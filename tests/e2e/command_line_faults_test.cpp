@@ -31,9 +31,11 @@ TEST(CommandLineFaults, BadScriptsFilesAndNumbersAreRefusedWithExitTwo) {
       {"a directory as script", {"--script", dir.path().string()}, "is a directory"},
       {"a script without end", {"--script", "/dev/zero"}, "longer than"},
       {"a missing script", {"--script", (dir / "none").string()}, "No such file"},
-      {"scene dump on a full disk", {"--frames", "2", "--dump-scene", "/dev/full"},
+      {"scene dump on a full disk",
+       {"--frames", "2", "--dump-scene", "/dev/full"},
        "could not write the scene dump to /dev/full"},
-      {"log on a full disk", {"--frames", "2", "--log", "/dev/full"},
+      {"log on a full disk",
+       {"--frames", "2", "--log", "/dev/full"},
        "could not write the log to /dev/full"},
       {"negative seed", {"--frames", "2", "--seed", "-1"}, "--seed"},
       {"seed past 64 bits", {"--frames", "2", "--seed", "18446744073709551616"}, "--seed"},
@@ -69,8 +71,8 @@ TEST(CommandLineFaults, ARunWhoseProgressCouldNotBeSavedDoesNotExitZero) {
 TEST(CommandLineFaults, AFileSizeLimitIsAFailedSaveNotAKill) {
   ScratchDir dir;
   // The game's output goes through pipes, which the limit does not reach.
-  const std::string cmd = "ulimit -f 0; " + Quote(SLAPDUEL_BINARY) +
-                          " --headless --save-dir " + Quote((dir / "save").string()) +
+  const std::string cmd = "ulimit -f 0; " + Quote(SLAPDUEL_BINARY) + " --headless --save-dir " +
+                          Quote((dir / "save").string()) +
                           " --scene Main --frames 5 2>&1 | cat >/dev/null; exit ${PIPESTATUS[0]}";
   const int rc = std::system(("bash -c " + Quote(cmd)).c_str());
   ASSERT_TRUE(WIFEXITED(rc));
@@ -80,8 +82,8 @@ TEST(CommandLineFaults, AFileSizeLimitIsAFailedSaveNotAKill) {
 TEST(CommandLineFaults, ControlCharactersOfAClickNameAreEscapedInTheLog) {
   ScratchDir dir;
   std::ofstream(dir / "click.script") << "0.1 click Bad\x1b[2Jname\r\n0.2 quit\n";
-  const RunResult r = RunGame(dir, {"--headless", "--save-dir", (dir / "save").string(),
-                                    "--script", (dir / "click.script").string()});
+  const RunResult r = RunGame(dir, {"--headless", "--save-dir", (dir / "save").string(), "--script",
+                                    (dir / "click.script").string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("click \"Bad\\x1b[2Jname\": no active UI object"), std::string::npos)
       << r.out;

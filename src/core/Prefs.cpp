@@ -89,7 +89,11 @@ struct Prefs::Writer {
   enum class Outcome { Saved, Failed, Stop };
 
   Writer(Log& log, fs::path folderIn, std::shared_ptr<PrefsFileOps> opsIn)
-      : folder(std::move(folderIn)), ops(std::move(opsIn)), log_(&log) {}
+      : folder(std::move(folderIn)), ops(std::move(opsIn)), log_(&log) {
+    // At most three snapshots exist: the one being written, the one waiting and the one being
+    // filled; room for all of them, so giving one back never allocates.
+    spares.reserve(3);
+  }
   ~Writer() {
     if (lockFd >= 0) ops->Unlock(lockFd);
   }
@@ -129,11 +133,13 @@ struct Prefs::Writer {
   bool trimReported = false;         // keys were left out of an oversized save (said once)
 
   // Hand-off. The writer holds `mutex` only to swap pointers or wait, never across file I/O, so
-  // EndFrame() never waits on the disk.
+  // EndFrame() never waits on the disk. Snapshots go round: EndFrame fills a spare, the writer
+  // gives it back once written or superseded, so a steady game allocates none.
   std::mutex mutex;
   std::condition_variable wake;  // the writer waits here
   std::condition_variable done;  // Flush() and the destructor wait here
-  std::shared_ptr<const Snapshot> pending;
+  std::unique_ptr<Snapshot> pending;
+  std::vector<std::unique_ptr<Snapshot>> spares;
   bool stop = false;
   bool retryNow = false;
   bool exited = false;
@@ -314,18 +320,21 @@ Prefs::Writer::Outcome Prefs::Writer::WriteSnapshot(const Snapshot& snapshot,
     return Outcome::Failed;
   }
 
+  std::string text = FormatPrefsFile(snapshot.generation, snapshot.entries);
   // Never write what the reader would refuse: keys of another version give way first.
-  size_t dropped = 0;
-  const std::vector<PrefsEntry> fitted = FitPrefsEntries(
-      snapshot.generation, snapshot.entries, kPrefsMaxFileSize, keys::IsGameKey, &dropped);
-  if (dropped > 0 && !trimReported) {
-    trimReported = true;
-    Say(LogLevel::Warning,
-        fmt::format("The save would be over its size limit; left out {} key(s) this version does "
-                    "not use.",
-                    dropped));
+  if (text.size() > kPrefsMaxFileSize) {
+    size_t dropped = 0;
+    text = FormatPrefsFile(snapshot.generation,
+                           FitPrefsEntries(snapshot.generation, snapshot.entries, kPrefsMaxFileSize,
+                                           keys::IsGameKey, &dropped));
+    if (!trimReported) {
+      trimReported = true;
+      Say(LogLevel::Warning,
+          fmt::format("The save would be over its size limit; left out {} key(s) this version "
+                      "does not use.",
+                      dropped));
+    }
   }
-  const std::string text = FormatPrefsFile(snapshot.generation, fitted);
   // A fresh name per attempt: a temp file of a failed attempt that could not be removed never
   // gets mixed up with a later one.
   const std::string tempName =
@@ -363,7 +372,7 @@ Prefs::Writer::Outcome Prefs::Writer::WriteSnapshot(const Snapshot& snapshot,
 
 void Prefs::Writer::Run(bool alreadyReported) {
   using Clock = std::chrono::steady_clock;
-  std::shared_ptr<const Snapshot> current;
+  std::unique_ptr<Snapshot> current;
   bool reported = alreadyReported;  // the current run of failures has been logged
   bool failing = false;
   std::chrono::milliseconds backoff{0};
@@ -380,7 +389,10 @@ void Prefs::Writer::Run(bool alreadyReported) {
     if (stop) break;
     retryNow = false;
     // Only the newest snapshot matters; one still unsaved from a failed attempt is dropped.
-    if (pending) current = std::move(pending);
+    if (pending) {
+      if (current) spares.push_back(std::move(current));
+      current = std::move(pending);
+    }
     if (!current) continue;
     lock.unlock();
 
@@ -408,7 +420,7 @@ void Prefs::Writer::Run(bool alreadyReported) {
     lock.lock();
     if (outcome == Outcome::Saved) {
       durable.store(current->generation);
-      current.reset();
+      spares.push_back(std::move(current));
       done.notify_all();
     } else if (outcome == Outcome::Stop) {
       saving.store(false);
@@ -567,8 +579,7 @@ bool Prefs::Open(const std::filesystem::path& folder, std::shared_ptr<PrefsFileO
   entries_ = std::move(merged);
   dirty_ = changed;
   latestGeneration_ = newest ? scan[*newest].data.generation : 0;
-  lastHanded_ = std::make_shared<const Snapshot>(
-      Snapshot{latestGeneration_, newest ? scan[*newest].data.entries : std::vector<PrefsEntry>{}});
+  lastHanded_ = newest ? scan[*newest].data.entries : std::vector<PrefsEntry>{};
   w->loadedGeneration = latestGeneration_;
   w->durable.store(latestGeneration_);
   w->PickTarget(scan);
@@ -597,18 +608,27 @@ void Prefs::EndFrame() {
   if (!dirty_ || !writer_) return;
   dirty_ = false;
   if (!writer_->saving.load(std::memory_order_relaxed)) return;
-  if (lastHanded_->entries == entries_) return;
-  std::shared_ptr<const Snapshot> snapshot =
-      std::make_shared<const Snapshot>(Snapshot{NextPrefsGeneration(latestGeneration_), entries_});
-  latestGeneration_ = snapshot->generation;
-  lastHanded_ = snapshot;
+  if (lastHanded_ == entries_) return;
+  lastHanded_ = entries_;
+  std::unique_ptr<Snapshot> snapshot;
+  {
+    std::lock_guard lock(writer_->mutex);
+    if (!writer_->spares.empty()) {
+      snapshot = std::move(writer_->spares.back());
+      writer_->spares.pop_back();
+    }
+  }
+  if (!snapshot) snapshot = std::make_unique<Snapshot>();
+  latestGeneration_ = NextPrefsGeneration(latestGeneration_);
+  snapshot->generation = latestGeneration_;
+  snapshot->entries = entries_;  // element by element into the spare's storage
   {
     std::lock_guard lock(writer_->mutex);
     std::swap(writer_->pending, snapshot);
+    // The one the writer never got to, if any, goes back to the spares.
+    if (snapshot) writer_->spares.push_back(std::move(snapshot));
   }
   writer_->wake.notify_one();
-  // `snapshot` now holds the one the writer never got to, if any; it is freed here, outside the
-  // lock.
 }
 
 bool Prefs::Flush(std::chrono::milliseconds maxWait) {
@@ -632,8 +652,9 @@ std::vector<std::pair<std::string, int32_t>> Prefs::Entries() const {
 
 bool Prefs::allSaved() const {
   if (!writer_) return entries_.empty();
-  return lastHanded_->entries == entries_ &&
-         !PrefsGenerationNewer(lastHanded_->generation, writer_->durable.load());
+  // lastHanded_ is what was loaded or last handed over, as generation latestGeneration_.
+  return lastHanded_ == entries_ &&
+         !PrefsGenerationNewer(latestGeneration_, writer_->durable.load());
 }
 
 bool Prefs::saving() const {

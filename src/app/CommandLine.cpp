@@ -67,6 +67,33 @@ int ParseCommandLine(int argc, char** argv, CommandLine& out,
   CLI::App* reset = prefsCmd->add_subcommand("reset", "Set every key of the game back to 0");
   for (CLI::App* sub : {list, get, set, reset}) sub->fallthrough();
 
+  // The seed and the ad options are the run's own (given before or after "simulate").
+  SimulateOptions sim;
+  std::string simMatches, simShard;
+  std::optional<std::string> simPolicy;
+  CLI::App* simCmd = app.add_subcommand(
+      "simulate", "Play many autoplayed matches on every core and report the balance by level");
+  simCmd->fallthrough();
+  simCmd->add_option("--matches", simMatches, "How many matches")->required();
+  simCmd->add_option("--threads", sim.threads, "Engines on as many threads (default: every core)")
+      ->check(CLI::Range(1, 4096));
+  simCmd->add_option("--career", sim.career,
+                     "Matches per career; each career starts from a fresh save (default 100)")
+      ->check(CLI::Range(1, 1000000));
+  simCmd->add_option("--policy", simPolicy,
+                     "What the bot does: all, or a list of no-boosters, no-doublings, "
+                     "no-reward-slaps");
+  simCmd->add_option("--shard", simShard, "Play only slice K of M of the run: K/M");
+  simCmd->add_option("--json", sim.json, "Write the report as JSON to FILE");
+  simCmd->add_option("--svg", sim.svg, "Write a chart of win rate and coins by level to FILE");
+  simCmd->add_flag("!--no-progress", sim.progress, "No progress bar");
+  SimulateMergeOptions merge;
+  CLI::App* mergeCmd =
+      simCmd->add_subcommand("merge", "Merge the JSON reports of the shards of one run");
+  mergeCmd->add_option("FILE", merge.files, "Shard reports")->required();
+  mergeCmd->add_option("--json", merge.json, "Write the merged report as JSON to FILE");
+  mergeCmd->add_option("--svg", merge.svg, "Write its chart to FILE");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -116,6 +143,28 @@ int ParseCommandLine(int argc, char** argv, CommandLine& out,
     if (set->parsed()) prefs.verb = PrefsCommand::Verb::Set;
     if (reset->parsed()) prefs.verb = PrefsCommand::Verb::Reset;
     out.prefs = prefs;
+  }
+  if (mergeCmd->parsed()) {
+    out.merge = merge;
+  } else if (simCmd->parsed()) {
+    std::string error;
+    AutoplayPolicy policy;
+    bool ok = ParseWhole(simMatches, sim.matches) && sim.matches > 0;
+    if (!ok) {
+      error = "--matches: expected a whole number from 1 to " + std::to_string(UINT64_MAX) +
+              ", got \"" + Printable(simMatches) + "\"";
+    }
+    if (ok && simPolicy) ok = ParsePolicy(*simPolicy, policy, error);
+    if (ok && !simShard.empty()) ok = ParseShard(simShard, sim.shard, sim.shardCount, error);
+    if (!ok) {
+      std::fprintf(stderr, "slapduel simulate: %s\n", error.c_str());
+      return 2;
+    }
+    if (simPolicy) sim.policy = *simPolicy;
+    sim.seed = run.seed;
+    sim.ads = run.ads;
+    out.simulate = sim;
+    return -1;
   }
   if (run.autoplay && !run.script.empty()) {
     std::fputs("slapduel: --autoplay and --script cannot be used together\n", stderr);

@@ -77,8 +77,9 @@ int ParseCommandLine(int argc, char** argv, CommandLine& out,
   simCmd->add_option("--matches", simMatches, "How many matches")->required();
   simCmd->add_option("--threads", sim.threads, "Engines on as many threads (default: every core)")
       ->check(CLI::Range(1, 4096));
-  simCmd->add_option("--career", sim.career,
-                     "Matches per career; each career starts from a fresh save (default 100)")
+  simCmd
+      ->add_option("--career", sim.career,
+                   "Matches per career; each career starts from a fresh save (default 100)")
       ->check(CLI::Range(1, 1000000));
   simCmd->add_option("--policy", simPolicy,
                      "What the bot does: all, or a list of no-boosters, no-doublings, "

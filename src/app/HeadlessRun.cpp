@@ -14,6 +14,7 @@
 #include "app/Script.h"
 #include "core/Engine.h"
 #include "core/Prefs.h"
+#include "platform/adsim/AdSim.h"
 #include "scenes/Scenes.h"
 
 namespace slap::app {
@@ -79,6 +80,8 @@ std::unique_ptr<PreparedRun> PrepareRun(const RunOptions& options, int& code) {
     engine.log().AddSink(run->logFile);
   }
   engine.prefs().Open(saveFolder);
+  // The game's ad controllers talk to the simulated networks.
+  adsim::AdSim::Install(engine);
   adsim::ApplyAdOptions(engine, options.ads);
   RegisterScenes(engine);
   const std::string scene = options.scene.value_or(engine.SceneName(0));

@@ -61,8 +61,9 @@ void SimReport::Add(const SimMatch& m) {
 
 bool SimReport::Merge(const SimReport& other, std::string& error) {
   if (!(other.run == run)) {
-    error = "it is a report of another run (matches, seed, career, policy, ads or shard count "
-            "differ)";
+    error =
+        "it is a report of another run (matches, seed, career, policy, ads or shard count "
+        "differ)";
     return false;
   }
   for (int k : other.shards) {

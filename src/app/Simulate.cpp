@@ -18,6 +18,7 @@
 #include "core/Log.h"
 #include "core/PrefKeys.h"
 #include "core/Prefs.h"
+#include "platform/adsim/AdSim.h"
 #include "scenes/Scenes.h"
 
 namespace slap::app {
@@ -116,6 +117,7 @@ Career PlayCareer(uint64_t seed, int matches, const AutoplayPolicy& policy,
   auto recorder = std::make_shared<CareerRecorder>(engine);
   engine.log().AddSink(recorder);
   engine.prefs().SetInt(keys::acc, 1);
+  adsim::AdSim::Install(engine);
   adsim::AdOptions ads = adOptions;
   ads.seed = seed;
   adsim::ApplyAdOptions(engine, ads);
@@ -220,12 +222,13 @@ SimReport Simulate(const SimulateOptions& options,
   const auto career = static_cast<uint64_t>(std::max(1, options.career));
   const uint64_t careers = (options.matches + career - 1) / career;
   const auto [first, end] = ShardCareers(careers, options.shard, options.shardCount);
-  const int threads = std::max(
-      1, options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency()));
+  const int threads =
+      std::max(1, options.threads > 0 ? options.threads
+                                      : static_cast<int>(std::thread::hardware_concurrency()));
 
   SimReport report;
-  report.run = SimRun{options.matches, options.seed, static_cast<int>(career), options.policy,
-                      AdsName(options.ads), options.shardCount};
+  report.run = SimRun{options.matches, options.seed,         static_cast<int>(career),
+                      options.policy,  AdsName(options.ads), options.shardCount};
   report.shards = {options.shard};
 
   std::atomic<uint64_t> next{first};
@@ -238,8 +241,8 @@ SimReport Simulate(const SimulateOptions& options,
     SimReport mine;
     for (uint64_t i; (i = next.fetch_add(1)) < end;) {
       const uint64_t played = std::min(career, options.matches - i * career);
-      const Career c = PlayCareer(CareerSeed(options.seed, i), static_cast<int>(played), policy,
-                                  options.ads);
+      const Career c =
+          PlayCareer(CareerSeed(options.seed, i), static_cast<int>(played), policy, options.ads);
       for (const SimMatch& m : c.matches) mine.Add(m);
       mine.Absorb(c.books);
       done.fetch_add(played);

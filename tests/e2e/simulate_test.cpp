@@ -136,15 +136,15 @@ TEST(Simulate, PoliciesSwitchOffWhatTheyName) {
 TEST(Simulate, TheCommandWritesTextJsonAndSvgAndMergesShards) {
   ScratchDir dir;
   const std::string j1 = (dir / "1.json").string(), j2 = (dir / "2.json").string();
-  const std::vector<std::string> common = {"simulate", "--matches", "12", "--career", "4",
-                                           "--seed", "3", "--threads", "2"};
+  const std::vector<std::string> common = {"simulate", "--matches", "12",        "--career", "4",
+                                           "--seed",   "3",         "--threads", "2"};
   auto with = [&](std::vector<std::string> more) {
     std::vector<std::string> args = common;
     args.insert(args.end(), more.begin(), more.end());
     return args;
   };
-  RunResult r = RunGame(dir, with({"--json", (dir / "whole.json").string(), "--svg",
-                                   (dir / "whole.svg").string()}));
+  RunResult r = RunGame(
+      dir, with({"--json", (dir / "whole.json").string(), "--svg", (dir / "whole.svg").string()}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("level"), std::string::npos);
   EXPECT_NE(r.out.find("total"), std::string::npos);

@@ -74,7 +74,7 @@ int ParseCommandLine(int argc, char** argv, CommandLine& out,
   CLI::App* simCmd = app.add_subcommand(
       "simulate", "Play many autoplayed matches on every core and report the balance by level");
   simCmd->fallthrough();
-  simCmd->add_option("--matches", simMatches, "How many matches")->required();
+  simCmd->add_option("--matches", simMatches, "How many matches (needed unless merging)");
   simCmd->add_option("--threads", sim.threads, "Engines on as many threads (default: every core)")
       ->check(CLI::Range(1, 4096));
   simCmd

@@ -260,7 +260,7 @@ std::string SimReport::Svg() const {
     ++i;
   }
   svg += fmt::format(
-      "<polyline points=\"{}\" fill=\"none\" stroke=\"#c0781a\" stroke-width=\"2.5\"/>\n"
+      "<polyline points=\"{0}\" fill=\"none\" stroke=\"#c0781a\" stroke-width=\"2.5\"/>\n"
       "<line x1=\"{1}\" y1=\"{2}\" x2=\"{3}\" y2=\"{2}\" stroke=\"#333\"/>\n"
       "<text x=\"{4:.1f}\" y=\"{5}\" text-anchor=\"middle\">level</text>\n"
       "<text x=\"{1}\" y=\"{6}\" fill=\"#2a6fb0\">win rate</text>\n"

@@ -106,7 +106,7 @@ int ParseCommandLine(int argc, char** argv, CommandLine& out,
   run.saveDir = saveDir;
   if (seed && !ParseWhole(*seed, run.seed)) {
     std::fprintf(stderr, "slapduel: --seed: expected a whole number from 0 to %llu, got \"%s\"\n",
-                 static_cast<unsigned long long>(UINT64_MAX), Printable(*seed).c_str());
+                 static_cast<unsigned long long>(UINT64_MAX), Log::Printable(*seed).c_str());
     return 2;
   }
   if (frames) {
@@ -114,7 +114,7 @@ int ParseCommandLine(int argc, char** argv, CommandLine& out,
     if (!ParseWhole(*frames, count) || count <= 0) {
       std::fprintf(stderr,
                    "slapduel: --frames: expected a whole number from 1 to %ld, got \"%s\"\n",
-                   LONG_MAX, Printable(*frames).c_str());
+                   LONG_MAX, Log::Printable(*frames).c_str());
       return 2;
     }
     run.frames = count;
@@ -153,7 +153,7 @@ int ParseCommandLine(int argc, char** argv, CommandLine& out,
     bool ok = ParseWhole(simMatches, sim.matches) && sim.matches > 0;
     if (!ok) {
       error = "--matches: expected a whole number from 1 to " + std::to_string(UINT64_MAX) +
-              ", got \"" + Printable(simMatches) + "\"";
+              ", got \"" + Log::Printable(simMatches) + "\"";
     }
     if (ok && simPolicy) ok = ParsePolicy(*simPolicy, policy, error);
     if (ok && !simShard.empty()) ok = ParseShard(simShard, sim.shard, sim.shardCount, error);

@@ -45,13 +45,13 @@ std::unique_ptr<PreparedRun> PrepareRun(const RunOptions& options, int& code) {
     std::string text, error;
     if (!ReadScriptFile(options.script, text, error)) {
       std::fprintf(stderr, "slapduel: cannot read the script %s (%s)\n",
-                   Printable(options.script).c_str(), error.c_str());
+                   Log::Printable(options.script).c_str(), error.c_str());
       code = 2;
       return nullptr;
     }
     script = ParseScript(text);
     if (script.error) {
-      std::fprintf(stderr, "slapduel: %s:%d: %s\n", Printable(options.script).c_str(),
+      std::fprintf(stderr, "slapduel: %s:%d: %s\n", Log::Printable(options.script).c_str(),
                    script.error->line, script.error->message.c_str());
       code = 2;
       return nullptr;
@@ -73,7 +73,7 @@ std::unique_ptr<PreparedRun> PrepareRun(const RunOptions& options, int& code) {
     run->logFile = std::make_shared<FileSink>(options.logFile);
     if (!run->logFile->ok()) {
       std::fprintf(stderr, "slapduel: cannot write the log to %s (%s)\n",
-                   Printable(options.logFile).c_str(), std::strerror(run->logFile->error()));
+                   Log::Printable(options.logFile).c_str(), std::strerror(run->logFile->error()));
       code = 2;
       return nullptr;
     }
@@ -86,7 +86,7 @@ std::unique_ptr<PreparedRun> PrepareRun(const RunOptions& options, int& code) {
   RegisterScenes(engine);
   const std::string scene = options.scene.value_or(engine.SceneName(0));
   if (engine.SceneIndex(scene) < 0) {
-    std::fprintf(stderr, "slapduel: no scene called \"%s\"\n", Printable(scene).c_str());
+    std::fprintf(stderr, "slapduel: no scene called \"%s\"\n", Log::Printable(scene).c_str());
     code = 2;
     return nullptr;
   }
@@ -120,7 +120,7 @@ int FinishRun(PreparedRun& run, const RunOptions& options) {
   if (!options.dumpScene.empty() && !WriteSceneDump(engine, options.dumpScene)) code = 2;
   if (run.logFile && run.logFile->error() != 0) {
     std::fprintf(stderr, "slapduel: could not write the log to %s (%s)\n",
-                 Printable(options.logFile).c_str(), std::strerror(run.logFile->error()));
+                 Log::Printable(options.logFile).c_str(), std::strerror(run.logFile->error()));
     code = 2;
   }
   // Progress that never reached the disk is lost when the game exits: say so in the status,

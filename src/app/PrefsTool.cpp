@@ -65,13 +65,14 @@ int RunPrefsTool(const PrefsCommand& command) {
   std::optional<int32_t> value;
   if (command.verb == Verb::Get || command.verb == Verb::Set) {
     if (!keys::IsGameKey(command.key)) {
-      return Refuse("unknown key \"" + Printable(command.key) + "\"; the keys are " + KnownKeys());
+      return Refuse("unknown key \"" + Log::Printable(command.key) + "\"; the keys are " +
+                    KnownKeys());
     }
   }
   if (command.verb == Verb::Set) {
     value = ParseInt32(command.value);
     if (!value) {
-      return Refuse("\"" + Printable(command.value) +
+      return Refuse("\"" + Log::Printable(command.value) +
                     "\" is not a whole number from -2147483648 to 2147483647");
     }
   }

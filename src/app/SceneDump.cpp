@@ -119,7 +119,7 @@ bool WriteSceneDump(Engine& engine, const std::string& path) {
   if (file && std::fclose(file) != 0) ok = false;
   if (!ok) {
     std::fprintf(stderr, "slapduel: could not write the scene dump to %s (%s)\n",
-                 Printable(path).c_str(), std::strerror(errno != 0 ? errno : EIO));
+                 Log::Printable(path).c_str(), std::strerror(errno != 0 ? errno : EIO));
   }
   return ok;
 }

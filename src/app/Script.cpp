@@ -98,11 +98,11 @@ Script ParseScript(std::string_view text) {
     a.line = lineNo;
     const auto time = Number(w[0]);
     if (!time || *time < 0) {
-      return fail(fmt::format("'{}' is not a time in seconds", Printable(w[0])));
+      return fail(fmt::format("'{}' is not a time in seconds", Log::Printable(w[0])));
     }
     if (*time > kMaxScriptSeconds) {
       return fail(fmt::format("'{}' is past the end of the longest script ({} seconds)",
-                              Printable(w[0]), kMaxScriptSeconds));
+                              Log::Printable(w[0]), kMaxScriptSeconds));
     }
     a.time = *time;
     const std::string verb = Lower(w[1]);
@@ -134,13 +134,13 @@ Script ParseScript(std::string_view text) {
       } else if (k == "escape") {
         a.key = Key::Escape;
       } else {
-        return fail("unknown key '" + Printable(w[2]) + "' (R, space or escape)");
+        return fail("unknown key '" + Log::Printable(w[2]) + "' (R, space or escape)");
       }
     } else if (verb == "quit") {
       a.verb = ScriptAction::Verb::Quit;
       if (args != 0) return fail("quit takes nothing");
     } else {
-      return fail("unknown verb '" + Printable(w[1]) + "'");
+      return fail("unknown verb '" + Log::Printable(w[1]) + "'");
     }
     script.actions.push_back(std::move(a));
   }
@@ -208,7 +208,7 @@ void ScriptPlayer::Poll(double unscaledTime, InputFrame& out) {
         const UiRect* rect = target ? target->GetComponent<UiRect>() : nullptr;
         if (!rect) {
           engine_.log().Error("Script line " + std::to_string(a.line) + ": click \"" +
-                              Printable(a.name) + "\": no active UI object of that name");
+                              Log::Printable(a.name) + "\": no active UI object of that name");
           break;
         }
         input_.Tap(a.time, rect->canvasRect().center());

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <thread>
 
+#include "core/Animator.h"
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "core/PrefKeys.h"
@@ -112,8 +113,9 @@ struct Career {
 // One career: a fresh save with consent given, "Main" loaded, the bot on until it has banked
 // `matches` results. The save is never opened, so nothing touches the disk.
 Career PlayCareer(uint64_t seed, int matches, const AutoplayPolicy& policy,
-                  const adsim::AdOptions& adOptions) {
+                  const adsim::AdOptions& adOptions, bool poses) {
   Engine engine(EngineOptions{seed});
+  engine.System<AnimatorSystem>().poses = poses;
   auto recorder = std::make_shared<CareerRecorder>(engine);
   engine.log().AddSink(recorder);
   engine.prefs().SetInt(keys::acc, 1);
@@ -156,7 +158,8 @@ bool WriteText(const std::string& path, const std::string& text) {
   std::FILE* f = std::fopen(path.c_str(), "w");
   bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
   if (f && std::fclose(f) != 0) ok = false;
-  if (!ok) std::fprintf(stderr, "slapduel simulate: could not write %s\n", Printable(path).c_str());
+  if (!ok)
+    std::fprintf(stderr, "slapduel simulate: could not write %s\n", Log::Printable(path).c_str());
   return ok;
 }
 
@@ -186,7 +189,7 @@ bool ParsePolicy(const std::string& text, AutoplayPolicy& policy, std::string& e
       error = fmt::format(
           "--policy: \"{}\" is not a policy (all, or a list of no-boosters, no-doublings, "
           "no-reward-slaps)",
-          Printable(word));
+          Log::Printable(word));
       return false;
     }
   }
@@ -202,7 +205,7 @@ bool ParseShard(const std::string& text, int& shard, int& count, std::string& er
   if (slash == std::string::npos || !whole(std::string_view(text).substr(0, slash), shard) ||
       !whole(std::string_view(text).substr(slash + 1), count) || count < 1 || shard < 1 ||
       shard > count) {
-    error = fmt::format("--shard: expected K/M with 1 <= K <= M, got \"{}\"", Printable(text));
+    error = fmt::format("--shard: expected K/M with 1 <= K <= M, got \"{}\"", Log::Printable(text));
     return false;
   }
   return true;
@@ -241,8 +244,8 @@ SimReport Simulate(const SimulateOptions& options,
     SimReport mine;
     for (uint64_t i; (i = next.fetch_add(1)) < end;) {
       const uint64_t played = std::min(career, options.matches - i * career);
-      const Career c =
-          PlayCareer(CareerSeed(options.seed, i), static_cast<int>(played), policy, options.ads);
+      const Career c = PlayCareer(CareerSeed(options.seed, i), static_cast<int>(played), policy,
+                                  options.ads, options.poses);
       for (const SimMatch& m : c.matches) mine.Add(m);
       mine.Absorb(c.books);
       done.fetch_add(played);
@@ -314,7 +317,7 @@ int RunSimulateMerge(const SimulateMergeOptions& options) {
     if (error.empty()) part = SimReport::FromJson(j, error);
     if (part && merged && !merged->Merge(*part, error)) part.reset();
     if (!part) {
-      std::fprintf(stderr, "slapduel simulate merge: %s: %s\n", Printable(file).c_str(),
+      std::fprintf(stderr, "slapduel simulate merge: %s: %s\n", Log::Printable(file).c_str(),
                    error.c_str());
       return 2;
     }

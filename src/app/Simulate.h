@@ -30,6 +30,8 @@ struct SimulateOptions {
   std::string svg;
   adsim::AdOptions ads;
   bool progress = true;  // a progress bar when stderr is a terminal
+  // The fighters' poses, which nothing in a simulation reads; off, a match costs a third.
+  bool poses = false;
 };
 
 struct SimulateMergeOptions {

@@ -63,7 +63,7 @@ bool Device::IsOpenableUrl(std::string_view url) {
 
 bool Device::OpenURL(std::string_view url) {
   if (!IsOpenableUrl(url)) {
-    log_.Warning("Refused to open address \"" + Printable(url) +
+    log_.Warning("Refused to open address \"" + Log::Printable(url) +
                  "\": only http and https addresses are opened");
     return false;
   }

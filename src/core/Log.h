@@ -61,16 +61,15 @@ class FileSink : public LogSink {
   std::atomic<int> error_{0};
 };
 
-// `text` from outside the game (a script, the command line, a file) made safe for one log line:
-// control characters become \xNN, so it cannot end the line or start a forged one.
-std::string Printable(std::string_view text);
-
 class Log {
  public:
   void Info(std::string_view line) { Write(LogLevel::Info, line); }
   void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
   void Error(std::string_view line) { Write(LogLevel::Error, line); }
   void Write(LogLevel level, std::string_view line);
+  // The text as one printable line: control characters become \xNN, so text from outside (an
+  // address stored in a scene) cannot start a forged line of its own.
+  static std::string Printable(std::string_view text);
 
   void AddSink(std::shared_ptr<LogSink> sink);
   void RemoveSink(const std::shared_ptr<LogSink>& sink);

@@ -9,6 +9,7 @@
 #include "customization/Animations.h"
 #include "customization/Customizations.h"
 #include "customization/DragToRotate.h"
+#include "physics/Colliders.h"
 #include "scenes/CustomizationModel.h"
 #include "scenes/MainSceneUi.h"
 #include "scenes/Scenes.h"
@@ -89,6 +90,10 @@ void BuildStage(Engine& e) {
 void BuildCustomizationScene(Engine& engine) {
   BuildStage(engine);
   custom_scene::CustomModel model = custom_scene::BuildCustomModel(engine);
+  // The pointer goes down on the model through its collider: a box about the whole figure.
+  auto& body = model.root->AddComponent<BoxCollider>();
+  body.center = Vec3(0, 0.92f, 0);
+  body.size = Vec3(0.75f, 1.9f, 0.45f);
   model.root->AddComponent<DragToRotate>();
 
   SceneObject& canvas =

@@ -97,22 +97,22 @@ void BindEffects(Engine& e, SceneObject& controller, const Hud& hud) {
   // The result panels come in: the title drops from above and overshoots into place, the reward
   // box grows from nothing, a thud and a burst of confetti; the lose panel's reward-slap offer
   // starts pulsing once the panel has settled.
-  SceneObject& winTitle = Require(*hud.panelWin, "WinTitle");
-  winTitle.transform().SetLocalPosition(Vec3(0, kTitleDrop, 0));
-  Require(*hud.panelWin, "WinRewardBox").transform().SetLocalScale(Vec3(0, 0, 1));
-  Entrance(*hud.panelWin, "WinPanelIn", 1,
-           {{0, "MoveObjectY", Name("WinTitle", {0.0f, 0.5f, 0.0f})},
-            {0, "SetScale", Name("WinRewardBox", {1.0f, 1.0f, 0.3f, 0.25f})},
-            {0, "PlaySound", Name("PanelThud", {0.3f})},
-            {0, "PlayParticle", Name("p3", {0.35f})}});
-  SceneObject& loseTitle = Require(*hud.panelLose, "LoseTitle");
-  loseTitle.transform().SetLocalPosition(Vec3(0, kTitleDrop, 0));
-  Require(*hud.panelLose, "LoseRewardBox").transform().SetLocalScale(Vec3(0, 0, 1));
-  Entrance(*hud.panelLose, "LosePanelIn", 1,
-           {{0, "MoveObjectY", Name("LoseTitle", {0.0f, 0.5f, 0.0f})},
-            {0, "SetScale", Name("LoseRewardBox", {1.0f, 1.0f, 0.3f, 0.25f})},
-            {0, "PlaySound", Name("PanelThud", {0.3f})},
-            {0, "AddScaleBtn", Name("BtnSlapReward", {0.6f})}});
+  const struct {
+    SceneObject* panel;
+    std::string prefix;
+    ClipEvent last;
+  } panels[] = {{hud.panelWin, "Win", {0, "PlayParticle", Name("p3", {0.35f})}},
+                {hud.panelLose, "Lose", {0, "AddScaleBtn", Name("BtnSlapReward", {0.6f})}}};
+  for (const auto& p : panels) {
+    const std::string title = p.prefix + "Title", box = p.prefix + "RewardBox";
+    Require(*p.panel, title).transform().SetLocalPosition(Vec3(0, kTitleDrop, 0));
+    Require(*p.panel, box).transform().SetLocalScale(Vec3(0, 0, 1));
+    Entrance(*p.panel, p.prefix + "PanelIn", 1,
+             {{0, "MoveObjectY", {title, 0.0f, 0.5f, 0.0f}},
+              {0, "SetScale", {box, 1.0f, 1.0f, 0.3f, 0.25f}},
+              {0, "PlaySound", Name("PanelThud", {0.3f})},
+              p.last});
+  }
 
   // NO ADS removes the adverts for good; the settings panel leads to the store and the links.
   SceneObject& canvas = hud.panelWin->transform().parent()->object();

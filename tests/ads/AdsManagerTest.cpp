@@ -43,7 +43,7 @@ class FacadeTest : public AdsTest {
             sim_.orvia().shows("video"),
             sim_.orvia().shows("rewardedVideo"),
             sim_.applovin().interstitialShows(),
-            sim_.admob().interstitials().size(),
+            sim_.admob().interstitialsMade(),
             Simulated(Admob().interstitial)->loadRequests(),
             Simulated(Admob().rewardBasedVideo)->loadRequests()};
   }

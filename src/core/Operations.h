@@ -6,8 +6,10 @@
 //    public:
 //     void OnSlapHit();
 //     bool Invoke(std::string_view op, const OpArg& a) override {
-//       static constexpr Operation<PlayerManager> kOps[] = {{"OnSlapHit",
-//       &PlayerManager::OnSlapHit}}; return InvokeFromTable(*this, kOps, op, a);
+//       static constexpr Operation<PlayerManager> kOps[] = {
+//           {"OnSlapHit", &PlayerManager::OnSlapHit},
+//       };
+//       return InvokeFromTable(*this, kOps, op, a);
 //     }
 //   };
 #pragma once

@@ -23,6 +23,17 @@ void ShowNumber(Ref<SceneObject>& label, int32_t value) {
 
 }  // namespace
 
+void FirstLaunchDefaults(Prefs& prefs) {
+  if (prefs.GetInt(keys::setter) == 0) {
+    prefs.SetInt(keys::Level, 1);
+    prefs.SetInt(keys::setter, 1);
+  }
+}
+
+std::string BoosterLabel(std::string_view kind, int32_t count) {
+  return std::string(kind) + " (" + std::to_string(count) + ")";
+}
+
 void BuyHealthBooster(Engine& e, const BoosterTerms& terms, const BoosterHud& hud) {
   Prefs& prefs = e.prefs();
   // Logged on every press, refused or not.
@@ -39,7 +50,7 @@ void BuyHealthBooster(Engine& e, const BoosterTerms& terms, const BoosterHud& hu
   // Written from the full health, not raised from what the number shows: a hurt player is
   // healed up to the new full health. The bar stays as it is.
   HealthNumber(*hud.PlayerHealth).text = std::to_string(hud.playerHealthCalculator);
-  hud.TextHealthBoosterCounter->Require<UiText>().text = "HEALTH (" + std::to_string(count) + ")";
+  hud.TextHealthBoosterCounter->Require<UiText>().text = BoosterLabel("HEALTH", count);
 }
 
 void BuyPowerBooster(Engine& e, const BoosterTerms& terms, const BoosterHud& hud) {
@@ -50,7 +61,7 @@ void BuyPowerBooster(Engine& e, const BoosterTerms& terms, const BoosterHud& hud
   if (!terms.logPowerOnEveryPress) e.log().Info("Power");
   const int32_t count = SaturatingAdd(prefs.GetInt(keys::SlapBoosterCounter), 1);
   prefs.SetInt(keys::SlapBoosterCounter, count);
-  hud.TextSlapBoosterCounter->Require<UiText>().text = "POWER (" + std::to_string(count) + ")";
+  hud.TextSlapBoosterCounter->Require<UiText>().text = BoosterLabel("POWER", count);
   const int32_t left = SaturatingAdd(coin, -static_cast<int64_t>(terms.price));
   prefs.SetInt(keys::Coin, left);
   ShowNumber(hud.TextCoin, left);

@@ -1,9 +1,11 @@
 // What both match controllers (GameController of "Main", SceneController of the practice duel) do
-// the same way on their own fields: the two booster purchases, on terms of their own, and folding
-// the pre-match controls away at the start.
+// the same way on their own fields: the first-launch default, the booster labels and the two
+// purchases, on terms of their own, and folding the pre-match controls away at the start.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "core/Object.h"
 #include "core/SceneObject.h"
@@ -11,6 +13,13 @@
 namespace slap {
 
 class Engine;
+class Prefs;
+
+// The first launch of the game starts at level 1; `setter` marks that this has happened.
+void FirstLaunchDefaults(Prefs& prefs);
+
+// A booster button's label with its count: "HEALTH (3)", "POWER (0)".
+std::string BoosterLabel(std::string_view kind, int32_t count);
 
 struct BoosterTerms {
   int32_t price;

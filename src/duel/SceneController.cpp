@@ -17,10 +17,7 @@ namespace slap {
 
 void SceneController::OnCreate() {
   Prefs& prefs = engine().prefs();
-  if (prefs.GetInt(keys::setter) == 0) {
-    prefs.SetInt(keys::Level, 1);
-    prefs.SetInt(keys::setter, 1);
-  }
+  FirstLaunchDefaults(prefs);
   TextCoin->Require<UiText>().text = std::to_string(prefs.GetInt(keys::Coin));
   const int32_t level = prefs.GetInt(keys::Level);
   enemyHealthCalculator = SaturatingAdd(enemyHealthCalculator, 20 * static_cast<int64_t>(level));
@@ -29,9 +26,9 @@ void SceneController::OnCreate() {
   HealthNumber(*PlayerHealth).text = std::to_string(playerHealthCalculator);
   engine().log().Info(std::to_string(level) + "LEvel no");
   TextHealthBoosterCounter->Require<UiText>().text =
-      "HEALTH (" + std::to_string(prefs.GetInt(keys::HealthBoosterCounter)) + ")";
+      BoosterLabel("HEALTH", prefs.GetInt(keys::HealthBoosterCounter));
   TextSlapBoosterCounter->Require<UiText>().text =
-      "POWER (" + std::to_string(prefs.GetInt(keys::SlapBoosterCounter)) + ")";
+      BoosterLabel("POWER", prefs.GetInt(keys::SlapBoosterCounter));
 }
 
 void SceneController::OnStart() {

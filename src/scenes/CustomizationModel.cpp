@@ -6,7 +6,7 @@
 #include "core/Engine.h"
 #include "core/Media.h"
 #include "scenes/FighterRig.h"
-#include "scenes/Primitive.h"
+#include "scenes/Props.h"
 
 namespace slap::custom_scene {
 
@@ -17,9 +17,8 @@ using P = MeshRenderer::Primitive;
 const Color kSkin{0.96f, 0.78f, 0.64f, 1};
 
 // One piece of an alternative: a primitive below `holder`.
-void Piece(Engine& e, SceneObject& holder, P shape, Vec3 at, Vec3 size, Color color,
-           Vec3 euler = Vec3(0)) {
-  AddPrimitive(e, &holder, holder.name() + "Mesh", shape, at, size, color, euler);
+void Piece(Engine& e, SceneObject& holder, P shape, Vec3 at, Vec3 size, Color color) {
+  Prop(e, holder.name() + "Mesh", &holder, shape, at, size, color);
 }
 
 SceneObject& Alternative(Engine& e, std::string name, SceneObject& bone) {

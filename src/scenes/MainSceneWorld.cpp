@@ -12,7 +12,7 @@
 #include "duel/PlayerManager.h"
 #include "scenes/FighterRig.h"
 #include "scenes/MainSceneParts.h"
-#include "scenes/Primitive.h"
+#include "scenes/Props.h"
 
 namespace slap::main_scene {
 
@@ -47,12 +47,12 @@ void Sound(Engine& e, std::string name, SceneObject* parent, std::string clip, f
 
 void BuildWorld(Engine& e) {
   SceneObject& arena = e.CreateObject("Arena");
-  AddPrimitive(e, &arena, "Floor", P::Box, Vec3(kMidX, -0.1f, 2), Vec3(26, 0.2f, 26),
-               Color{0.23f, 0.27f, 0.33f, 1});
-  AddPrimitive(e, &arena, "Mat", P::Box, Vec3(kMidX, 0.015f, 0), Vec3(3.4f, 0.03f, 2),
-               Color{0.75f, 0.12f, 0.12f, 1});
-  AddPrimitive(e, &arena, "MatLine", P::Box, Vec3(kMidX, 0.035f, 0), Vec3(0.05f, 0.01f, 1.9f),
-               Color{0.95f, 0.95f, 0.95f, 1});
+  Prop(e, "Floor", &arena, P::Box, Vec3(kMidX, -0.1f, 2), Vec3(26, 0.2f, 26),
+       Color{0.23f, 0.27f, 0.33f, 1});
+  Prop(e, "Mat", &arena, P::Box, Vec3(kMidX, 0.015f, 0), Vec3(3.4f, 0.03f, 2),
+       Color{0.75f, 0.12f, 0.12f, 1});
+  Prop(e, "MatLine", &arena, P::Box, Vec3(kMidX, 0.035f, 0), Vec3(0.05f, 0.01f, 1.9f),
+       Color{0.95f, 0.95f, 0.95f, 1});
   // A ring open on the camera's side: no front ropes, and no front-left corner post or left
   // ropes, which would stand between the player's camera and the fighters.
   const Color post{0.85f, 0.85f, 0.9f, 1};
@@ -62,36 +62,33 @@ void BuildWorld(Engine& e) {
       {kMidX - 2.6f, 0.6f, 1.9f}, {kMidX + 2.6f, 0.6f, -1.9f}, {kMidX + 2.6f, 0.6f, 1.9f}};
   int n = 0;
   for (const Vec3& at : posts) {
-    AddPrimitive(e, &ring, "Post" + std::to_string(++n), P::Cylinder, at, Vec3(0.12f, 1.2f, 0.12f),
-                 post);
+    Prop(e, "Post" + std::to_string(++n), &ring, P::Cylinder, at, Vec3(0.12f, 1.2f, 0.12f), post);
   }
   for (float y : {0.55f, 0.85f, 1.15f}) {
     const std::string h = std::to_string(static_cast<int>(y * 100));
-    AddPrimitive(e, &ring, "RopeBack" + h, P::Box, Vec3(kMidX, y, 1.9f), Vec3(5.2f, 0.03f, 0.03f),
-                 rope);
-    AddPrimitive(e, &ring, "RopeRight" + h, P::Box, Vec3(kMidX + 2.6f, y, 0),
-                 Vec3(0.03f, 0.03f, 3.8f), rope);
+    Prop(e, "RopeBack" + h, &ring, P::Box, Vec3(kMidX, y, 1.9f), Vec3(5.2f, 0.03f, 0.03f), rope);
+    Prop(e, "RopeRight" + h, &ring, P::Box, Vec3(kMidX + 2.6f, y, 0), Vec3(0.03f, 0.03f, 3.8f),
+         rope);
   }
   const Color wall{0.17f, 0.2f, 0.3f, 1};
-  AddPrimitive(e, &arena, "WallBack", P::Box, Vec3(kMidX, 4, 9), Vec3(26, 8, 0.4f), wall);
-  AddPrimitive(e, &arena, "WallLeft", P::Box, Vec3(-11, 4, 2), Vec3(0.4f, 8, 26), wall);
-  AddPrimitive(e, &arena, "WallRight", P::Box, Vec3(12.4f, 4, 2), Vec3(0.4f, 8, 26), wall);
+  Prop(e, "WallBack", &arena, P::Box, Vec3(kMidX, 4, 9), Vec3(26, 8, 0.4f), wall);
+  Prop(e, "WallLeft", &arena, P::Box, Vec3(-11, 4, 2), Vec3(0.4f, 8, 26), wall);
+  Prop(e, "WallRight", &arena, P::Box, Vec3(12.4f, 4, 2), Vec3(0.4f, 8, 26), wall);
   // The crowd's benches and a few crates behind the ring.
   SceneObject& props = e.CreateObject("Props", &arena);
   for (int i = 0; i < 3; ++i) {
     const float z = 4.2f + 1.4f * static_cast<float>(i);
-    AddPrimitive(e, &props, "Bench" + std::to_string(i + 1), P::Box,
-                 Vec3(kMidX, 0.25f + 0.35f * i, z), Vec3(12, 0.5f + 0.7f * i, 1),
-                 Color{0.42f, 0.28f, 0.18f, 1});
+    Prop(e, "Bench" + std::to_string(i + 1), &props, P::Box, Vec3(kMidX, 0.25f + 0.35f * i, z),
+         Vec3(12, 0.5f + 0.7f * i, 1), Color{0.42f, 0.28f, 0.18f, 1});
   }
-  AddPrimitive(e, &props, "Crate1", P::Box, Vec3(-4.5f, 0.4f, 2.5f), Vec3(0.8f),
-               Color{0.6f, 0.45f, 0.25f, 1}, Vec3(0, 20, 0));
-  AddPrimitive(e, &props, "Crate2", P::Box, Vec3(-4.3f, 1.1f, 2.6f), Vec3(0.6f),
-               Color{0.55f, 0.4f, 0.22f, 1}, Vec3(0, -10, 0));
-  AddPrimitive(e, &props, "Crate3", P::Box, Vec3(6.2f, 0.4f, 3), Vec3(0.8f),
-               Color{0.6f, 0.45f, 0.25f, 1}, Vec3(0, 35, 0));
-  AddPrimitive(e, &props, "Barrel", P::Cylinder, Vec3(5.3f, 0.5f, 2.2f), Vec3(0.7f, 1, 0.7f),
-               Color{0.3f, 0.45f, 0.6f, 1});
+  Prop(e, "Crate1", &props, P::Box, Vec3(-4.5f, 0.4f, 2.5f), Vec3(0.8f),
+       Color{0.6f, 0.45f, 0.25f, 1}, Vec3(0, 20, 0));
+  Prop(e, "Crate2", &props, P::Box, Vec3(-4.3f, 1.1f, 2.6f), Vec3(0.6f),
+       Color{0.55f, 0.4f, 0.22f, 1}, Vec3(0, -10, 0));
+  Prop(e, "Crate3", &props, P::Box, Vec3(6.2f, 0.4f, 3), Vec3(0.8f), Color{0.6f, 0.45f, 0.25f, 1},
+       Vec3(0, 35, 0));
+  Prop(e, "Barrel", &props, P::Cylinder, Vec3(5.3f, 0.5f, 2.2f), Vec3(0.7f, 1, 0.7f),
+       Color{0.3f, 0.45f, 0.6f, 1});
 
   SceneObject& sun = e.CreateObject("Directional Light");
   sun.transform().SetLocalEulerAngles(Vec3(50, -30, 0));

@@ -1,4 +1,4 @@
-#include "scenes/Primitive.h"
+#include "scenes/Props.h"
 
 #include <utility>
 
@@ -6,9 +6,8 @@
 
 namespace slap {
 
-SceneObject& AddPrimitive(Engine& e, SceneObject* parent, std::string name,
-                          MeshRenderer::Primitive shape, Vec3 at, Vec3 size, Color color,
-                          Vec3 euler) {
+SceneObject& Prop(Engine& e, std::string name, SceneObject* parent, MeshRenderer::Primitive shape,
+                  Vec3 at, Vec3 size, Color color, Vec3 euler) {
   SceneObject& o = e.CreateObject(std::move(name), parent);
   o.transform().SetLocalPosition(at);
   o.transform().SetLocalEulerAngles(euler);

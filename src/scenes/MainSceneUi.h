@@ -26,6 +26,9 @@ struct Place {
 inline constexpr Color kWhite{1, 1, 1, 1};
 inline constexpr Color kDark{0.08f, 0.09f, 0.13f, 0.85f};
 inline constexpr Color kGold{1, 0.8f, 0.15f, 1};
+// Panels: an opaque card, and a darker inset for what sits on it.
+inline constexpr Color kCard{0.14f, 0.16f, 0.25f, 1};
+inline constexpr Color kInset{0.07f, 0.08f, 0.13f, 1};
 
 // Stretches over the whole parent.
 inline Place Fill(Vec2 size) {
@@ -40,6 +43,10 @@ UiText& Text(SceneObject& o, std::string text, float fontSize, Color color,
 // A rect with an image, a button and a centred label child called `name` + "Label".
 SceneObject& Button(Engine& e, std::string name, SceneObject* parent, const Place& at, Color color,
                     std::string label, float fontSize);
+
+// A video badge (a play sign) at the left of a rewarded button: the offer plays an advert first.
+// The button's label should leave room for it.
+void VideoBadge(Engine& e, SceneObject& button);
 
 // Clicking calls the operation `op` on `target` by name when the click happens, so the button
 // holds nothing but the name.

@@ -6,6 +6,7 @@
 //            (so a limb scaled to (0.15, 0.84, 0.15) keeps round ends)
 //   Cylinder diameter 1, height 1 along Y
 //   Plane    1 x 1 on XZ at y = 0, facing +Y
+//   RoundedBox, Torso, Head, Hand: smooth sculpted shapes within the same cube (see Media.h)
 // Triangles wind counter-clockwise about their outward normal by the usual cross product, which
 // in our left-handed view appears clockwise on screen.
 #pragma once
@@ -28,7 +29,7 @@ struct MeshData {
   std::vector<uint16_t> indices;
 };
 
-inline constexpr int kPrimitiveCount = 5;
+inline constexpr int kPrimitiveCount = 9;
 // Round primitives come in two levels of detail: fine for what is big on screen, coarse for the
 // small parts (eyes, hands), which would otherwise cost a software rasteriser most of its
 // triangles.

@@ -32,7 +32,7 @@ class UiRenderer {
     float r, g, b, a;
     float mode, w, h, radius;
   };
-  enum Mode { kSolid = 0, kText = 1, kRounded = 2, kEllipse = 3 };
+  enum Mode { kSolid = 0, kText = 1, kRounded = 2, kEllipse = 3, kPlay = 4 };
 
   void Visit(const SceneObject& object, Color tint);
   void DrawImage(const UiImage& image, const CanvasRect& rect, Color tint);

@@ -123,16 +123,17 @@ class Engine {
   template <class T>
   T& ClassState();
 
-  // Internals used by SceneObject, Behaviour and Routine.
+ private:
+  // Internals of the runtime: scene objects register their components, behaviours start and
+  // stop routines, and the lifecycle unit queues start steps.
+  friend class SceneObject;
+  friend class Behaviour;
+  friend class Lifecycle;
   void RegisterComponent(Component& c, std::type_index type, uint16_t hooks);
-  void ActivateSubtree(SceneObject& root);
-  void DeactivateSubtree(SceneObject& root);
-  void BehaviourEnabledChanged(Behaviour& b);
   void StartRoutine(Behaviour& owner, Routine routine);
   void StopRoutines(Behaviour& owner);
   bool building() const { return building_; }
 
- private:
   struct RoutineEntry {
     Routine::Handle handle;
     Behaviour* owner;
@@ -145,7 +146,6 @@ class Engine {
 
   void ApplySceneLoad(int index);
   void DestroyNow(std::vector<SceneObject*>& doomed);
-  void RunCreation(SceneObject& obj);
   void RunStarts();
   void RunPhysicsSteps();
   template <class Fn>

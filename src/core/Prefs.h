@@ -69,8 +69,8 @@ class Prefs {
   bool opened_ = false;
   uint64_t latestGeneration_ = 0;
   // What the writer was last given (or what was loaded): a frame whose changes cancel out hands
-  // over nothing.
-  std::shared_ptr<const Snapshot> lastHanded_;
+  // over nothing. Assigned in place, so a steady game reuses its storage.
+  std::vector<PrefsEntry> lastHanded_;
   std::shared_ptr<Writer> writer_;  // shared with the writer thread, so it can outlive us
   std::thread thread_;
 };

@@ -27,9 +27,9 @@
 #include "core/Engine.h"
 #include "core/Media.h"
 #include "core/Ui.h"
+#include "core/ViewCamera.h"
 #include "desktop/child_process.h"
 #include "desktop/virtual_display.h"
-#include "platform/desktop/Framing.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -100,7 +100,7 @@ struct Viewport {
 // The window's own view of the scene (its framing of the "Main Camera"), without effects.
 bool Project(const slap::Engine& engine, const Viewport& vp, slap::Vec3 world, slap::Vec2& pixel) {
   const float aspect = vp.w / vp.h;
-  const slap::desktop::CameraPose pose = slap::desktop::FrameScene(engine, aspect);
+  const slap::CameraPose pose = slap::FrameView(engine, aspect);
   const slap::Vec4 clip = pose.Projection(aspect) * pose.View() * slap::Vec4(world, 1);
   if (clip.w <= 0.01f) return false;
   const float ndcX = clip.x / clip.w, ndcY = clip.y / clip.w;

@@ -15,7 +15,7 @@
 #include "core/Math.h"
 #include "core/Object.h"
 #include "core/Ui.h"
-#include "platform/desktop/Framing.h"
+#include "core/ViewCamera.h"
 #include "platform/desktop/Overlay.h"
 
 namespace slap {

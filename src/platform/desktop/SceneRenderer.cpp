@@ -234,7 +234,7 @@ bool Visible(const Component& c) {
 }  // namespace
 
 CameraView CameraView::FromScene(const Engine& engine, float aspect, const CameraNudge& nudge) {
-  const CameraPose pose = FrameScene(engine, aspect, nudge);
+  const CameraPose pose = FrameView(engine, aspect, nudge);
   CameraView view;
   view.position = pose.position;
   view.right = pose.rotation * Vec3(1, 0, 0);

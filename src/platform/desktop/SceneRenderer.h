@@ -1,7 +1,7 @@
 // Draws the 3D part of a frame from the scene's components: lit primitive meshes, the fighters'
 // faces, blob shadows under the animated fighters, sprites, particle bursts and lens flares,
-// through the window's framing of the "Main Camera" (Framing.h). Everything is rebuilt from the
-// scene every frame into reused buffers; the scene stays the only truth.
+// through the view of core/ViewCamera.h (the "Main Camera", framing the duel). Everything is
+// rebuilt from the scene every frame into reused buffers; the scene stays the only truth.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/Math.h"
-#include "platform/desktop/Framing.h"
+#include "core/ViewCamera.h"
 #include "platform/desktop/GlProgram.h"
 #include "platform/desktop/Meshes.h"
 
@@ -31,7 +31,7 @@ struct CameraView {
   Vec3 right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
   Color background{0.32f, 0.55f, 0.85f, 1};
 
-  // The camera the window draws `engine`'s scene with (Framing.h).
+  // The camera the window draws `engine`'s scene with (core/ViewCamera.h).
   static CameraView FromScene(const Engine& engine, float aspect, const CameraNudge& nudge = {});
 };
 

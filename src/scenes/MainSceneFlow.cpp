@@ -23,21 +23,7 @@ using ui::kWhite;
 const Color kGreen{0.25f, 0.75f, 0.35f, 1};
 const Color kGrey{0.35f, 0.38f, 0.48f, 1};
 
-// The object called `name` in the subtree of `root`, switched on or not (the panels start off,
-// where a lookup by name would not see them).
-SceneObject* Below(SceneObject& root, std::string_view name) {
-  if (root.name() == name) return &root;
-  for (Transform* child : root.transform().children()) {
-    if (SceneObject* found = Below(child->object(), name)) return found;
-  }
-  return nullptr;
-}
-
-SceneObject& Require(SceneObject& root, std::string_view name) {
-  SceneObject* found = Below(root, name);
-  if (!found) RaiseMissing("no \"" + std::string(name) + "\" below " + root.Path());
-  return *found;
-}
+using ui::Require;
 
 // A booster the player cannot afford greys out and shows its price in red. It still takes
 // presses (a refused purchase is part of the game); it only says beforehand what will happen.

@@ -258,7 +258,7 @@ Hud BuildHud(Engine& e) {
   SceneObject& settingTitle = ui::Rect(e, "SettingTitle", &settingHeader, ui::Fill({780, 150}));
   ui::Text(settingTitle, "PAUSED", 96, kWhite, A::Center, true);
   SceneObject& paused =
-      ui::Rect(e, "SettingPaused", &window, {{0.5f, 0}, {0.5f, 0}, {0, 200}, {700, 80}});
+      ui::Rect(e, "SettingPaused", &window, {{0.5f, 1}, {0.5f, 1}, {0, -400}, {700, 80}});
   ui::Text(paused, "Game paused", 48, Color{0.8f, 0.85f, 0.95f, 1});
   h.setting = &setting;
   // Sound on or off, kept by a switch that lives on the always-present pause button.

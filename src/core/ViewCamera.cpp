@@ -73,14 +73,16 @@ Mat4 CameraPose::View() const {
 }
 
 CameraPose FrameView(const Engine& engine, float aspect, const CameraNudge& nudge) {
+  // Without a Camera the pose keeps its own defaults, which are a Camera's: making a throwaway
+  // component here would cost a heap allocation every frame.
   CameraPose pose;
   const ViewCamera view = FindViewCamera(engine);
-  const Camera defaults;
-  const Camera& cam = view.camera ? *view.camera : defaults;
-  pose.fieldOfView = cam.fieldOfView;
-  pose.nearClip = cam.nearClip;
-  pose.farClip = cam.farClip;
-  pose.background = cam.background;
+  if (const Camera* cam = view.camera) {
+    pose.fieldOfView = cam->fieldOfView;
+    pose.nearClip = cam->nearClip;
+    pose.farClip = cam->farClip;
+    pose.background = cam->background;
+  }
   if (view.object) {
     pose.position = view.object->transform().position();
     pose.rotation = view.object->transform().rotation();

@@ -258,12 +258,13 @@ Hud BuildHud(Engine& e) {
   SceneObject& settingTitle = ui::Rect(e, "SettingTitle", &settingHeader, ui::Fill({780, 150}));
   ui::Text(settingTitle, "PAUSED", 96, kWhite, A::Center, true);
   SceneObject& paused =
-      ui::Rect(e, "SettingPaused", &window, {{0.5f, 1}, {0.5f, 1}, {0, -400}, {700, 80}});
+      ui::Rect(e, "SettingPaused", &window, {{0.5f, 1}, {0.5f, 1}, {0, -330}, {700, 80}});
   ui::Text(paused, "Game paused", 48, Color{0.8f, 0.85f, 0.95f, 1});
   h.setting = &setting;
-  // Sound on or off, kept by a switch that lives on the always-present pause button.
+  // Sound on or off, kept by a switch that lives on the always-present pause button. The middle
+  // of the screen stays free of controls: a press there is a slap when the duel runs.
   SceneObject& sound =
-      ui::Button(e, "BtnSound", &window, {{0.5f, 1}, {0.5f, 1}, {0, -250}, {520, 130}},
+      ui::Button(e, "BtnSound", &window, {{0.5f, 1}, {0.5f, 1}, {0, -180}, {520, 120}},
                  Color{0.36f, 0.39f, 0.5f, 1}, "SOUND ON", 52);
   auto& soundSwitch = h.btnSetting->AddComponent<SoundSwitch>();
   soundSwitch.label = sound.transform().GetChild(0).GetComponent<UiText>();
@@ -271,7 +272,7 @@ Hud BuildHud(Engine& e) {
     if (sw) sw->Flip();
   });
   h.btnSettingClose =
-      &ui::Button(e, "BtnSettingClose", &window, {{0.5f, 1}, {0.5f, 1}, {0, -70}, {520, 150}},
+      &ui::Button(e, "BtnSettingClose", &window, {{0.5f, 1}, {0.5f, 1}, {0, -30}, {520, 140}},
                   Color{0.2f, 0.72f, 0.32f, 1}, "RESUME", 60);
 
   // --- result panels: the offer first, NO THANKS smaller and last ------------------------------

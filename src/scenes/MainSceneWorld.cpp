@@ -92,25 +92,35 @@ void BuildWorld(Engine& e) {
     Prop(e, "Bench" + std::to_string(i + 1), &props, P::Box, Vec3(kMidX, 0.25f + 0.35f * i, z),
          Vec3(12, 0.5f + 0.7f * i, 1), Color{0.2f, 0.17f, 0.2f, 1});
   }
+  // The crowd, in silhouette against the hall: flat shapes cost a software rasteriser a few
+  // triangles where modelled fans would cost thousands.
   SceneObject& crowd = e.CreateObject("Crowd", &props);
-  const Color shirts[] = {{0.16f, 0.12f, 0.2f, 1},
-                          {0.1f, 0.14f, 0.22f, 1},
-                          {0.2f, 0.12f, 0.12f, 1},
-                          {0.11f, 0.17f, 0.15f, 1}};
+  const Color shades[] = {{0.09f, 0.08f, 0.13f, 1},
+                          {0.07f, 0.09f, 0.14f, 1},
+                          {0.12f, 0.08f, 0.1f, 1},
+                          {0.08f, 0.11f, 0.11f, 1}};
   int fan = 0;
   for (int row = 0; row < 3; ++row) {
-    const float z = 4.2f + 1.4f * static_cast<float>(row);
+    const float z = 4.2f + 1.4f * static_cast<float>(row) + 0.2f;
     const float seat = 0.5f + 0.7f * static_cast<float>(row);
     for (int k = 0; k < 11; ++k) {
       // Not a parade: each fan a little off the grid, some taller.
       const float jitter = static_cast<float>((k * 7 + row * 3) % 5) * 0.08f;
       const float x = kMidX - 5.4f + 1.05f * static_cast<float>(k) + jitter + 0.3f * row;
       const float tall = 0.9f + 0.12f * static_cast<float>((k + row) % 3);
-      const std::string n = std::to_string(++fan);
-      Prop(e, "Fan" + n, &crowd, P::Capsule, Vec3(x, seat + 0.28f * tall, z + 0.2f),
-           Vec3(0.46f, 0.62f * tall, 0.34f), shirts[(k + row) % 4]);
-      Prop(e, "FanHead" + n, &crowd, P::Sphere, Vec3(x, seat + 0.7f * tall, z + 0.2f), Vec3(0.24f),
-           Color{0.17f, 0.14f, 0.14f, 1});
+      const Color shade = shades[(k + row) % 4];
+      SceneObject& body = e.CreateObject("Fan" + std::to_string(++fan), &crowd);
+      body.transform().SetLocalPosition(Vec3(x, seat + 0.3f * tall, z));
+      auto& torso = body.AddComponent<SpriteRenderer>();
+      torso.sprite = "circle";
+      torso.size = Vec2(0.55f, 0.8f * tall);
+      torso.color = shade;
+      SceneObject& head = e.CreateObject("Head", &body);
+      head.transform().SetLocalPosition(Vec3(0, 0.48f * tall, -0.01f));
+      auto& face = head.AddComponent<SpriteRenderer>();
+      face.sprite = "circle";
+      face.size = Vec2(0.3f, 0.32f);
+      face.color = shade;
     }
   }
   Prop(e, "Crate1", &props, P::Box, Vec3(-4.5f, 0.4f, 2.5f), Vec3(0.8f),

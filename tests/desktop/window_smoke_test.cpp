@@ -210,8 +210,9 @@ class WindowSmokeTest : public ::testing::Test {
         "--save-dir", (dir_ / "save").string(), "--width", std::to_string(width), "--height",
         std::to_string(height), "--frames", std::to_string(frames), "--fixed-step", StepText(),
         "--screenshot", screenshot.string(),
-        // The replay steps once a frame: no hit-stop or slow motion.
-        "--no-effects"};
+        // The replay steps once a frame: no hit-stop or slow motion; and the same picture however
+        // slow the machine is today.
+        "--no-effects", "--render-scale", "1"};
     if (!options.script.empty()) {
       argv.push_back("--script");
       argv.push_back(options.script);

@@ -103,23 +103,23 @@ std::vector<ProfilePoint> CapProfile(float centerY, float height, bool top, int 
   return p;
 }
 
-MeshData Sphere(bool coarse) {
+MeshData Sphere(int detail) {
   MeshData m;
-  const int rings = coarse ? 4 : 8;
+  const int rings = detail == 0 ? 8 : detail == 1 ? 4 : 3;
   std::vector<ProfilePoint> profile = CapProfile(0, 0.5f, true, rings);
   std::vector<ProfilePoint> lower = CapProfile(0, 0.5f, false, rings);
   profile.insert(profile.end(), lower.begin() + 1, lower.end());
-  Revolve(m, profile, coarse ? 12 : 24);
+  Revolve(m, profile, detail == 0 ? 24 : detail == 1 ? 12 : 8);
   return m;
 }
 
-MeshData Capsule(bool coarse) {
+MeshData Capsule(int detail) {
   MeshData m;
-  const int rings = coarse ? 3 : 6;
+  const int rings = detail == 0 ? 6 : detail == 1 ? 3 : 2;
   std::vector<ProfilePoint> profile = CapProfile(0.25f, 0.25f, true, rings);
   std::vector<ProfilePoint> lower = CapProfile(-0.25f, 0.25f, false, rings);
   profile.insert(profile.end(), lower.begin(), lower.end());
-  Revolve(m, profile, coarse ? 10 : 20);
+  Revolve(m, profile, detail == 0 ? 20 : detail == 1 ? 10 : 7);
   return m;
 }
 
@@ -258,19 +258,31 @@ MeshData BuildPrimitive(MeshRenderer::Primitive primitive, int detail) {
     case MeshRenderer::Primitive::Box:
       return Box();
     case MeshRenderer::Primitive::Sphere:
-      return Sphere(coarse);
+      return Sphere(detail);
     case MeshRenderer::Primitive::Capsule:
-      return Capsule(coarse);
+      return Capsule(detail);
     case MeshRenderer::Primitive::Cylinder:
       return Cylinder(coarse);
     case MeshRenderer::Primitive::Plane:
       return Plane();
     case MeshRenderer::Primitive::RoundedBox:
-      return RoundedBox(coarse ? 2 : 4, Vec3(0.22f));
+      return RoundedBox(detail == 0 ? 4 : detail == 1 ? 2 : 1, Vec3(0.22f));
     case MeshRenderer::Primitive::Torso:
-      return Lathe(coarse ? 8 : 16, coarse ? 12 : 24, TorsoRadius);
+      return Lathe(detail == 0   ? 14
+                   : detail == 1 ? 8
+                                 : 5,
+                   detail == 0   ? 22
+                   : detail == 1 ? 12
+                                 : 8,
+                   TorsoRadius);
     case MeshRenderer::Primitive::Head:
-      return Lathe(coarse ? 8 : 16, coarse ? 12 : 24, HeadRadius);
+      return Lathe(detail == 0   ? 14
+                   : detail == 1 ? 8
+                                 : 5,
+                   detail == 0   ? 22
+                   : detail == 1 ? 12
+                                 : 8,
+                   HeadRadius);
     case MeshRenderer::Primitive::Hand:
       return Hand(coarse);
   }

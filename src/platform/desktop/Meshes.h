@@ -30,12 +30,12 @@ struct MeshData {
 };
 
 inline constexpr int kPrimitiveCount = 9;
-// Round primitives come in two levels of detail: fine for what is big on screen, coarse for the
-// small parts (eyes, hands), which would otherwise cost a software rasteriser most of its
-// triangles.
-inline constexpr int kDetailLevels = 2;
+// Round primitives come in three levels of detail: fine for what is big on screen, coarse for
+// the small parts (hands, ears), tiny for the smallest (the faces' eyes and brows, a far crowd),
+// which would otherwise cost a software rasteriser most of its triangles.
+inline constexpr int kDetailLevels = 3;
 
-// detail 0 = fine, 1 = coarse.
+// detail 0 = fine, 1 = coarse, 2 = tiny.
 MeshData BuildPrimitive(MeshRenderer::Primitive primitive, int detail = 0);
 
 // Local-space bounding box of a primitive (for the fighters' blob shadows).

@@ -384,10 +384,9 @@ void SceneRenderer::AddQuad(Vec3 center, Vec3 u, Vec3 v, Color color, Shape shap
   quads_.push_back(q);
 }
 
-void SceneRenderer::CollectMeshes(Engine& engine, float viewportHeight) {
+void SceneRenderer::CollectMeshes(Engine& engine) {
   bounds_.clear();
-  // Pixels per world unit at one unit in front of the camera.
-  const float pixelsPerUnit = camera_.projection[1][1] * viewportHeight / 2;
+  const float pixelsPerUnit = pixelsPerUnit_;
   for (Component* c : engine.ObjectsOfType<MeshRenderer>()) {
     if (!Visible(*c)) continue;
     const auto& renderer = static_cast<const MeshRenderer&>(*c);
@@ -399,11 +398,13 @@ void SceneRenderer::CollectMeshes(Engine& engine, float viewportHeight) {
     if (std::abs(glm::determinant(glm::mat3(model))) < 1e-12f) continue;
     const Bounds b = WorldBounds(renderer.primitive, model);
     bounds_.push_back(b);
-    // Small on screen (under ~40 pixels across): the coarse mesh looks the same there.
+    // The smaller on screen, the fewer triangles: below ~90 pixels across the coarse mesh looks
+    // the same, below ~16 the tiny one.
     const Vec3 center = (b.lo + b.hi) * 0.5f;
     const float depth = std::max(glm::dot(center - camera_.position, camera_.forward), 0.01f);
     const float across = glm::length(b.hi - b.lo) * pixelsPerUnit / depth;
-    const int slot = static_cast<int>(renderer.primitive) * kDetailLevels + (across < 40 ? 1 : 0);
+    const int detail = across < 16 ? 2 : across < 90 ? 1 : 0;
+    const int slot = static_cast<int>(renderer.primitive) * kDetailLevels + detail;
     if (renderer.color.a < 0.999f) {
       AddMesh(model, renderer.color, transparent_);
       transparentPrimitive_.push_back(slot);
@@ -493,10 +494,12 @@ Expression ExpressionFor(std::string_view state, float t, float struck) {
 
 void SceneRenderer::AddFacePart(const Mat4& head, MeshRenderer::Primitive primitive, Vec3 at,
                                 Vec3 size, float rollDegrees, Color color) {
+  // The features are a fraction of the head: tiny meshes unless the head fills a good part of
+  // the view (a close-up, a big window).
   Mat4 model = glm::translate(head, at);
   if (rollDegrees != 0) model = glm::rotate(model, glm::radians(rollDegrees), Vec3(0, 0, 1));
   model = glm::scale(model, size);
-  const int slot = static_cast<int>(primitive) * kDetailLevels + 1;
+  const int slot = static_cast<int>(primitive) * kDetailLevels + faceDetail_;
   if (color.a < 0.999f) {
     AddMesh(model, color, transparent_);
     transparentPrimitive_.push_back(slot);
@@ -524,6 +527,11 @@ void SceneRenderer::CollectFaces(Engine& engine, const Presentation& presentatio
     const Vec3 c0 = skull->localPosition();
     const Vec3 r = glm::abs(skull->localScale()) * 0.5f;
     const Mat4 m = head->localToWorld();
+    {
+      const Vec3 at = Vec3(m * Vec4(c0, 1));
+      const float depth = std::max(glm::dot(at - camera_.position, camera_.forward), 0.01f);
+      faceDetail_ = r.y * 2 * pixelsPerUnit_ / depth > 160 ? 1 : 2;
+    }
     const auto onFace = [&](float x, float y, float out) {
       const float z = std::sqrt(std::max(0.05f, 1 - x * x - y * y));
       return c0 + Vec3(x * r.x, y * r.y, (z + out) * r.z);
@@ -936,8 +944,10 @@ void SceneRenderer::Draw(Engine& engine, int width, int height, const Presentati
   for (auto& list : arena_) list.clear();
   transparent_.clear();
   transparentPrimitive_.clear();
+  // Pixels per world unit at one unit in front of the camera.
+  pixelsPerUnit_ = camera_.projection[1][1] * static_cast<float>(height) / 2;
   CollectFaces(engine, presentation);
-  CollectMeshes(engine, static_cast<float>(height));
+  CollectMeshes(engine);
   CollectLights(engine);
   CollectShadows(engine);
   CollectSprites(engine);

@@ -69,7 +69,7 @@ class SceneRenderer {
   };
   enum Shape { kRect = 0, kDisc = 1, kSoft = 2, kRing = 3, kStreak = 4, kBlob = 5 };
 
-  void CollectMeshes(Engine& engine, float viewportHeight);
+  void CollectMeshes(Engine& engine);
   void CollectFaces(Engine& engine, const Presentation& presentation);
   void AddFacePart(const Mat4& head, MeshRenderer::Primitive primitive, Vec3 at, Vec3 size,
                    float rollDegrees, Color color);
@@ -133,6 +133,8 @@ class SceneRenderer {
     Mat4 local;
   };
   std::vector<Squash> squashes_;
+  float pixelsPerUnit_ = 1;  // at one unit in front of the camera, this frame
+  int faceDetail_ = 2;       // mesh detail of the face being collected
 };
 
 }  // namespace slap::desktop

@@ -20,6 +20,7 @@
 #include "platform/desktop/Overlay.h"
 #include "platform/desktop/Presentation.h"
 #include "platform/desktop/SceneRenderer.h"
+#include "platform/desktop/SceneTarget.h"
 #include "platform/desktop/Sound.h"
 #include "platform/desktop/UiRenderer.h"
 #include "platform/desktop/WindowInput.h"
@@ -138,6 +139,10 @@ void AddWindowFlags(CLI::App& app, WindowOptions& o) {
   app.add_flag_function(
       "--no-effects", [&o](std::int64_t) { o.effects = false; },
       "No hit-stop, shake, slow motion, damage numbers or flying coins");
+  app.add_option("--render-scale", o.renderScale,
+                 "Draw the 3D scene at this fraction of the window (0 = automatic: full size "
+                 "unless frames run late on a software renderer)")
+      ->check(CLI::Range(0.0, 1.0));
   app.add_flag("--stats", o.stats,
                "Log the time to the first frame and the frame rate (over the second half of a "
                "--frames run)");
@@ -204,6 +209,10 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
   desktop::Multisample multisample(
       std::min(options.msaa < 0 ? (software ? 0 : 4) : options.msaa, static_cast<int>(maxSamples)));
 
+  // On a software rasteriser the 3D scene shrinks when frames run late: to stay within the
+  // display's frame with vsync, and within 120 frames a second without.
+  desktop::SceneTarget target(software ? (vsync ? 0.8 / 60 : 1.0 / 120) : 0);
+  if (options.renderScale > 0) target.Fix(options.renderScale);
   desktop::SceneRenderer scene;
   desktop::UiRenderer ui;
   if (!scene.Init(error) || !ui.Init(error)) {
@@ -243,7 +252,13 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       glViewport(vx, vy, vw, vh);
       glEnable(GL_SCISSOR_TEST);
       glScissor(vx, vy, vw, vh);
-      scene.Draw(engine, vw, vh, presentation);
+      int sw = vw, sh = vh;
+      target.Begin(vw, vh, multisample.framebuffer(), sw, sh);
+      scene.Draw(engine, sw, sh, presentation);
+      target.End(multisample.framebuffer(), vx, vy, vw, vh);
+      glViewport(vx, vy, vw, vh);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(vx, vy, vw, vh);
       presentation.SetView(scene.camera().viewProjection);
       ui.Draw(engine, overlayItems);
       glDisable(GL_SCISSOR_TEST);
@@ -329,7 +344,14 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     overlayItems.clear();
     presentation.Describe(overlayItems);
     if (options.overlay) options.overlay->Describe(overlayItems);
+    const Clock::time_point drawStart = Clock::now();
     drawFrame();
+    if (software) {
+      // A software rasteriser draws when it is flushed: finishing here times the drawing alone,
+      // without the wait for the display.
+      glFinish();
+      target.FrameTook(std::chrono::duration<double>(Clock::now() - drawStart).count());
+    }
     ++frame;
     if (options.frames > 0 && frame >= options.frames) {
       if (!options.screenshotPath.empty()) {
@@ -362,9 +384,10 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     char line[200];
     std::snprintf(line, sizeof line,
                   "Window: %ld frames at %dx%d, %.1f frames per second over frames %ld to %ld, "
-                  "longest frame %.1f ms",
+                  "longest frame %.1f ms, 3D at %d%%",
                   frame, drawW, drawH, static_cast<double>(frame - from) / std::max(seconds, 1e-9),
-                  from + 1, frame, longestFrame * 1000.0);
+                  from + 1, frame, longestFrame * 1000.0,
+                  static_cast<int>(std::lround(target.scale() * 100)));
     log.Info(line);
   }
   engine.SetInputBackend(nullptr);

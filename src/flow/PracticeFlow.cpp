@@ -13,6 +13,7 @@ Routine PracticeFlow::OpenGateSoon() {
   // As long as the match's start waits before its touches count.
   co_await Wait(0.5);
   turn::OpenGate(engine().prefs());
+  if (Hint) Hint->SetActive(true);
 }
 
 void PracticeFlow::BackToMain() {

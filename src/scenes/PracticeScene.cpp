@@ -43,7 +43,7 @@ void BuildPracticeScene(Engine& engine) {
 
   SceneObject& controller = engine.CreateObject("SceneController");
   auto& sc = controller.AddComponent<SceneController>();
-  controller.AddComponent<PracticeFlow>();
+  auto& flow = controller.AddComponent<PracticeFlow>();
   main_scene::WireDuelHud(sc, hud);
   sc.Player = fighters.player;
   sc.Enemy = fighters.enemies.front();
@@ -66,6 +66,12 @@ void BuildPracticeScene(Engine& engine) {
   SceneObject& back = ui::Button(engine, "BtnBack", &canvas, {{1, 0}, {1, 0}, {-40, 40}, {200, 90}},
                                  Color{0.35f, 0.38f, 0.48f, 1}, "BACK", 40);
   ui::Bind(back, controller, "BackToMain");
+  // The fighters take turns only in the match: say so once the practice has started.
+  SceneObject& hint = ui::Rect(engine, "PracticeHint", &canvas,
+                               {{0.5f, 1}, {0.5f, 1}, {0, -260}, {980, 150}}, false);
+  ui::Image(hint, ui::kDark, "round");
+  ui::Text(hint, "Slaps are traded in the match.\nBACK to play it.", 44, ui::kWhite);
+  flow.Hint = &hint;
 }
 
 }  // namespace slap

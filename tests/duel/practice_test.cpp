@@ -133,11 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Practice, TheDuelWithoutAMatchControllerStopsOnceASideAndNeverCrashes) {
   LoadPractice({{keys::setter, 1}, {keys::Level, 1}, {keys::TapToSlap, 0}});
+  EXPECT_FALSE(Obj("PracticeHint").activeSelf());
   Click("BtnTabToPlay");
   EXPECT_EQ(Pref(keys::TapToSlap), 0);
   Run(0.6);
-  // The scene's own start control opens the gate as the match's start would.
+  // The scene's own start control opens the gate as the match's start would, and says where
+  // the slaps are traded.
   EXPECT_EQ(Pref(keys::TapToSlap), 1);
+  EXPECT_TRUE(Obj("PracticeHint").activeSelf());
   Run(4);
   TapNow();
   Run(8);

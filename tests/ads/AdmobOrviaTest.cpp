@@ -37,14 +37,14 @@ TEST_F(AdmobTest, StartOfflineRequestsNothingAndNothingIsLoaded) {
   EXPECT_FALSE(Simulated(Admob().rewardBasedVideo));
   EXPECT_FALSE(Admob().IsRewardedVideoLoaded());
   EXPECT_FALSE(Admob().IsInterstitialLoaded());
-  EXPECT_TRUE(sim_.admob().interstitials().empty());
+  EXPECT_EQ(sim_.admob().interstitialsMade(), 0u);
 }
 
 TEST_F(AdmobTest, ShowingBeforeTheLoadStartsAnotherLoadAndShowsNothing) {
   Load();
   auto first = Simulated(Admob().interstitial);
   Admob().ShowInterstitial();
-  EXPECT_EQ(sim_.admob().interstitials().size(), 2u);
+  EXPECT_EQ(sim_.admob().interstitialsMade(), 2u);
   EXPECT_NE(Simulated(Admob().interstitial), first);
   EXPECT_EQ(Simulated(Admob().interstitial)->state(), AdState::Loading);
   EXPECT_EQ(first->showRequests(), 0);
@@ -55,12 +55,12 @@ TEST_F(AdmobTest, ThreeBannerRetriesThenOnlyTheLogLineCountedApartFromInterstiti
   Load();
   AdsManager::ShowAdmobBanner(1);
   for (int failure = 1; failure <= 5; ++failure) {
-    const size_t banners = sim_.admob().banners().size();
+    const size_t banners = sim_.admob().bannersMade();
     Simulated(Admob().bannerView)->FailLoad("No fill");
     Frames();
     EXPECT_EQ(Lines("Banner Failed to load: No fill"), static_cast<size_t>(failure));
     const bool retried = failure <= 3;
-    EXPECT_EQ(sim_.admob().banners().size(), banners + (retried ? 1 : 0)) << failure;
+    EXPECT_EQ(sim_.admob().bannersMade(), banners + (retried ? 1 : 0)) << failure;
     EXPECT_EQ(Admob().bannerRecheckCounter, std::min(failure, 3));
     // Retries keep the requested position.
     EXPECT_EQ(Simulated(Admob().bannerView)->position(), 1);
@@ -70,25 +70,25 @@ TEST_F(AdmobTest, ThreeBannerRetriesThenOnlyTheLogLineCountedApartFromInterstiti
 
   // The interstitial has retries of its own.
   for (int failure = 1; failure <= 4; ++failure) {
-    const size_t interstitials = sim_.admob().interstitials().size();
+    const size_t interstitials = sim_.admob().interstitialsMade();
     Simulated(Admob().interstitial)->FailLoad("Offline");
     Frames();
     EXPECT_EQ(Lines("Interstitial Failed to load: Offline"), static_cast<size_t>(failure));
-    EXPECT_EQ(sim_.admob().interstitials().size(), interstitials + (failure <= 3 ? 1 : 0));
+    EXPECT_EQ(sim_.admob().interstitialsMade(), interstitials + (failure <= 3 ? 1 : 0));
   }
   EXPECT_EQ(Admob().interRecheckCounter, 3);
 
   // Requests made for other reasons are neither counted nor blocked.
-  const size_t banners = sim_.admob().banners().size();
+  const size_t banners = sim_.admob().bannersMade();
   AdsManager::ShowAdmobBanner(1);
-  EXPECT_EQ(sim_.admob().banners().size(), banners + 1);
+  EXPECT_EQ(sim_.admob().bannersMade(), banners + 1);
   Simulated(Admob().interstitial)->CompleteLoad();
   Admob().ShowInterstitial();
   sim_.EndAdvert(Outcome::Closed);
-  const size_t interstitials = sim_.admob().interstitials().size();
+  const size_t interstitials = sim_.admob().interstitialsMade();
   Frames();
   EXPECT_EQ(Lines("Interstitial Closed event received."), 1u);
-  EXPECT_EQ(sim_.admob().interstitials().size(), interstitials + 1);
+  EXPECT_EQ(sim_.admob().interstitialsMade(), interstitials + 1);
   EXPECT_EQ(Admob().interRecheckCounter, 3);
   EXPECT_EQ(Admob().bannerRecheckCounter, 3);
 }
@@ -117,6 +117,16 @@ TEST_F(AdmobTest, EveryBannerRequestReplacesTheBannerBeforeIt) {
   EXPECT_EQ(Lines("Banner Closed event received."), 1u);
 }
 
+// Every match asks for a banner anew; the SDK must let the old ones go, or a long run keeps
+// every banner view it ever made.
+TEST_F(AdmobTest, ReplacedBannersAreLetGo) {
+  Load();
+  for (int i = 0; i < 50; ++i) Admob().RequestAndShowBanner(i % 2);
+  EXPECT_EQ(sim_.admob().bannersMade(), 50u);
+  EXPECT_LE(sim_.admob().banners().size(), 2u);
+  EXPECT_EQ(sim_.admob().lastBanner(), Simulated(Admob().bannerView));
+}
+
 TEST_F(AdmobTest, DestroyedBannerStaysAndShowHiddenBannerAddressesIt) {
   Load();
   Admob().ShowHiddenBanner();  // no banner yet: a new one at the last position
@@ -127,7 +137,7 @@ TEST_F(AdmobTest, DestroyedBannerStaysAndShowHiddenBannerAddressesIt) {
   EXPECT_TRUE(destroyed->destroyed());
   Admob().ShowHiddenBanner();
   EXPECT_EQ(Simulated(Admob().bannerView), destroyed);
-  EXPECT_EQ(sim_.admob().banners().size(), 1u);
+  EXPECT_EQ(sim_.admob().bannersMade(), 1u);
   EXPECT_FALSE(destroyed->visible());
 }
 

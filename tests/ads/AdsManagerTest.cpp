@@ -42,7 +42,7 @@ class FacadeTest : public AdsTest {
             sim_.orvia().shows("video"),
             sim_.orvia().shows("rewardedVideo"),
             sim_.applovin().interstitialShows(),
-            sim_.admob().interstitials().size(),
+            sim_.admob().interstitialsMade(),
             Simulated(Admob().interstitial)->loadRequests(),
             Simulated(Admob().rewardBasedVideo)->loadRequests()};
   }
@@ -261,7 +261,7 @@ TEST_F(FacadeTest, RemoveAllAdsHidesTheBannerUntilShownAgain) {
   EXPECT_FALSE(banner->destroyed());
   Admob().ShowHiddenBanner();
   EXPECT_TRUE(banner->visible());
-  EXPECT_EQ(sim_.admob().banners().size(), 1u);
+  EXPECT_EQ(sim_.admob().bannersMade(), 1u);
 }
 
 TEST_F(FacadeTest, SingleNetworkInterstitialsGoToTheirNetwork) {

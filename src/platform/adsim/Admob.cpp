@@ -158,12 +158,19 @@ void RewardedVideo::SendClosed() {
 // --- the SDK -----------------------------------------------------------------------------------
 
 std::shared_ptr<sdk::admob::Interstitial> Sdk::CreateInterstitial(std::string adUnitId) {
+  std::erase_if(interstitials_,
+                [](const std::shared_ptr<Interstitial>& i) { return i.use_count() == 1; });
+  ++interstitialsMade_;
   interstitials_.push_back(std::make_shared<Interstitial>(*this, std::move(adUnitId)));
   return interstitials_.back();
 }
 
 std::shared_ptr<sdk::admob::BannerView> Sdk::CreateBannerView(std::string adUnitId, AdSize size,
                                                               int position) {
+  std::erase_if(banners_, [](const std::shared_ptr<BannerView>& b) {
+    return b->destroyed() || b.use_count() == 1;
+  });
+  ++bannersMade_;
   banners_.push_back(std::make_shared<BannerView>(*this, std::move(adUnitId), size, position));
   ++liveBanners_;
   if (liveBanners_ > mostLiveBanners_) mostLiveBanners_ = liveBanners_;

@@ -5,6 +5,7 @@
 #include "core/Engine.h"
 #include "core/Media.h"
 #include "scenes/FighterRigPose.h"
+#include "scenes/Props.h"
 
 namespace slap {
 
@@ -19,17 +20,6 @@ SceneObject& Bone_(Engine& e, const char* name, SceneObject& parent, Bone b) {
   return o;
 }
 
-void Mesh(Engine& e, SceneObject& bone, std::string name, MeshRenderer::Primitive shape, Vec3 at,
-          Vec3 size, Color color, Vec3 euler = Vec3(0)) {
-  SceneObject& o = e.CreateObject(std::move(name), &bone);
-  o.transform().SetLocalPosition(at);
-  o.transform().SetLocalEulerAngles(euler);
-  o.transform().SetLocalScale(size);
-  auto& mesh = o.AddComponent<MeshRenderer>();
-  mesh.primitive = shape;
-  mesh.color = color;
-}
-
 void HairFor(Engine& e, SceneObject& head, const FighterLook& look) {
   using P = MeshRenderer::Primitive;
   const float k = look.headSize;
@@ -37,27 +27,27 @@ void HairFor(Engine& e, SceneObject& head, const FighterLook& look) {
     case FighterLook::Hair::Bald:
       break;
     case FighterLook::Hair::Short:
-      Mesh(e, head, "HairMesh", P::Head, Vec3(0, 0.2f, -0.025f) * k, Vec3(0.285f, 0.2f, 0.29f) * k,
+      Prop(e, "HairMesh", &head, P::Head, Vec3(0, 0.2f, -0.025f) * k, Vec3(0.285f, 0.2f, 0.29f) * k,
            look.hair, Vec3(-8, 0, 0));
       break;
     case FighterLook::Hair::Cap:
-      Mesh(e, head, "CapMesh", P::Sphere, Vec3(0, 0.215f, -0.005f) * k,
+      Prop(e, "CapMesh", &head, P::Sphere, Vec3(0, 0.215f, -0.005f) * k,
            Vec3(0.285f, 0.17f, 0.29f) * k, look.hair);
-      Mesh(e, head, "VisorMesh", P::RoundedBox, Vec3(0, 0.2f, 0.16f) * k,
+      Prop(e, "VisorMesh", &head, P::RoundedBox, Vec3(0, 0.2f, 0.16f) * k,
            Vec3(0.24f, 0.025f, 0.14f) * k, look.hair, Vec3(-6, 0, 0));
       break;
     case FighterLook::Hair::Mohawk:
-      Mesh(e, head, "MohawkMesh", P::Capsule, Vec3(0, 0.27f, -0.03f) * k,
+      Prop(e, "MohawkMesh", &head, P::Capsule, Vec3(0, 0.27f, -0.03f) * k,
            Vec3(0.06f, 0.3f, 0.12f) * k, look.hair, Vec3(90, 0, 0));
       break;
     case FighterLook::Hair::Long:
-      Mesh(e, head, "HairMesh", P::Head, Vec3(0, 0.19f, -0.03f) * k, Vec3(0.3f, 0.21f, 0.3f) * k,
+      Prop(e, "HairMesh", &head, P::Head, Vec3(0, 0.19f, -0.03f) * k, Vec3(0.3f, 0.21f, 0.3f) * k,
            look.hair, Vec3(-8, 0, 0));
-      Mesh(e, head, "PonytailMesh", P::Capsule, Vec3(0, 0.06f, -0.16f) * k,
+      Prop(e, "PonytailMesh", &head, P::Capsule, Vec3(0, 0.06f, -0.16f) * k,
            Vec3(0.11f, 0.3f, 0.09f) * k, look.hair, Vec3(-15, 0, 0));
       break;
     case FighterLook::Hair::Afro:
-      Mesh(e, head, "HairMesh", P::Sphere, Vec3(0, 0.24f, -0.04f) * k, Vec3(0.4f, 0.3f, 0.38f) * k,
+      Prop(e, "HairMesh", &head, P::Sphere, Vec3(0, 0.24f, -0.04f) * k, Vec3(0.4f, 0.3f, 0.38f) * k,
            look.hair);
       break;
   }
@@ -68,15 +58,16 @@ void Arm(Engine& e, SceneObject& spine, bool left, const FighterLook& look) {
   const float t = look.bulk;
   SceneObject& arm = Bone_(e, left ? "ArmL" : "ArmR", spine, left ? rig::ArmL : rig::ArmR);
   const Color upper = look.sleeves ? look.shirt : look.skin;
-  Mesh(e, arm, "Mesh", P::Capsule, Vec3(0, -0.14f, 0), Vec3(0.12f * t, 0.34f, 0.12f * t), upper);
+  Prop(e, "Mesh", &arm, P::Capsule, Vec3(0, -0.14f, 0), Vec3(0.12f * t, 0.34f, 0.12f * t), upper);
   // A round shoulder where the arm meets the torso.
-  Mesh(e, arm, "ShoulderMesh", P::Sphere, Vec3(0, 0.0f, 0), Vec3(0.15f * t), look.shirt);
+  Prop(e, "ShoulderMesh", &arm, P::Sphere, Vec3(0, 0.0f, 0), Vec3(0.15f * t), look.shirt);
   SceneObject& fore =
       Bone_(e, left ? "ForearmL" : "ForearmR", arm, left ? rig::ForearmL : rig::ForearmR);
-  Mesh(e, fore, "Mesh", P::Capsule, Vec3(0, -0.14f, 0), Vec3(0.1f * t, 0.31f, 0.1f * t), look.skin);
+  Prop(e, "Mesh", &fore, P::Capsule, Vec3(0, -0.14f, 0), Vec3(0.1f * t, 0.31f, 0.1f * t),
+       look.skin);
   SceneObject& hand = Bone_(e, left ? "HandL" : "HandR", fore, left ? rig::HandL : rig::HandR);
   // Flat across the arm's X, the thumb forwards: the palm meets the cheek flat.
-  Mesh(e, hand, "Mesh", P::Hand, Vec3(0, -0.07f, 0.01f), Vec3(0.06f, 0.16f, 0.12f) * t, look.skin,
+  Prop(e, "Mesh", &hand, P::Hand, Vec3(0, -0.07f, 0.01f), Vec3(0.06f, 0.16f, 0.12f) * t, look.skin,
        Vec3(0, left ? 180.f : 0.f, 0));
 }
 
@@ -84,9 +75,9 @@ void Leg(Engine& e, SceneObject& hips, bool left, const FighterLook& look) {
   using P = MeshRenderer::Primitive;
   const float t = look.bulk;
   SceneObject& leg = Bone_(e, left ? "LegL" : "LegR", hips, left ? rig::LegL : rig::LegR);
-  Mesh(e, leg, "Mesh", P::Capsule, Vec3(0, -0.42f, 0), Vec3(0.16f * t, 0.86f, 0.17f * t),
+  Prop(e, "Mesh", &leg, P::Capsule, Vec3(0, -0.42f, 0), Vec3(0.16f * t, 0.86f, 0.17f * t),
        look.pants);
-  Mesh(e, leg, "FootMesh", P::RoundedBox, Vec3(0, -0.84f, 0.05f), Vec3(0.13f * t, 0.09f, 0.28f),
+  Prop(e, "FootMesh", &leg, P::RoundedBox, Vec3(0, -0.84f, 0.05f), Vec3(0.13f * t, 0.09f, 0.28f),
        look.shoes);
 }
 
@@ -99,36 +90,36 @@ SceneObject& BuildFighterRig(Engine& engine, std::string name, SceneObject* pare
   const float t = look.bulk;
 
   SceneObject& hips = Bone_(engine, "Hips", root, rig::Hips);
-  Mesh(engine, hips, "Mesh", P::RoundedBox, Vec3(0, 0, 0), Vec3(0.38f * t, 0.22f, 0.24f * t),
+  Prop(engine, "Mesh", &hips, P::RoundedBox, Vec3(0, 0, 0), Vec3(0.38f * t, 0.22f, 0.24f * t),
        look.pants);
   Leg(engine, hips, true, look);
   Leg(engine, hips, false, look);
 
   SceneObject& spine = Bone_(engine, "Spine", hips, rig::Spine);
-  Mesh(engine, spine, "Mesh", P::Torso, Vec3(0, 0.29f, 0), Vec3(0.5f * t, 0.62f, 0.3f * t),
+  Prop(engine, "Mesh", &spine, P::Torso, Vec3(0, 0.29f, 0), Vec3(0.5f * t, 0.62f, 0.3f * t),
        look.shirt);
   if (look.belly) {
-    Mesh(engine, spine, "BellyMesh", P::Sphere, Vec3(0, 0.14f, 0.05f),
+    Prop(engine, "BellyMesh", &spine, P::Sphere, Vec3(0, 0.14f, 0.05f),
          Vec3(0.44f * t, 0.36f, 0.3f * t), look.shirt);
   }
   // A belt where the shirt meets the trousers.
-  Mesh(engine, spine, "BeltMesh", P::RoundedBox, Vec3(0, 0.0f, 0), Vec3(0.4f * t, 0.06f, 0.26f * t),
-       look.shoes);
-  Mesh(engine, spine, "NeckMesh", P::Capsule, Vec3(0, 0.6f, 0), Vec3(0.11f * t, 0.16f, 0.11f * t),
+  Prop(engine, "BeltMesh", &spine, P::RoundedBox, Vec3(0, 0.0f, 0),
+       Vec3(0.4f * t, 0.06f, 0.26f * t), look.shoes);
+  Prop(engine, "NeckMesh", &spine, P::Capsule, Vec3(0, 0.6f, 0), Vec3(0.11f * t, 0.16f, 0.11f * t),
        look.skin);
 
   SceneObject& head = Bone_(engine, "Head", spine, rig::Head);
   const float k = look.headSize;
-  Mesh(engine, head, "Mesh", P::Head, Vec3(0, 0.14f, 0) * k, Vec3(0.27f, 0.31f, 0.28f) * k,
+  Prop(engine, "Mesh", &head, P::Head, Vec3(0, 0.14f, 0) * k, Vec3(0.27f, 0.31f, 0.28f) * k,
        look.skin);
-  Mesh(engine, head, "NoseMesh", P::Sphere, Vec3(0, 0.115f, 0.14f) * k,
+  Prop(engine, "NoseMesh", &head, P::Sphere, Vec3(0, 0.115f, 0.14f) * k,
        Vec3(0.05f, 0.06f, 0.06f) * k, look.skin);
   for (float side : {-1.f, 1.f}) {
-    Mesh(engine, head, side < 0 ? "EarLMesh" : "EarRMesh", P::Sphere,
+    Prop(engine, side < 0 ? "EarLMesh" : "EarRMesh", &head, P::Sphere,
          Vec3(side * 0.135f, 0.13f, -0.01f) * k, Vec3(0.04f, 0.075f, 0.06f) * k, look.skin);
   }
   if (look.beard) {
-    Mesh(engine, head, "BeardMesh", P::Head, Vec3(0, 0.05f, 0.045f) * k,
+    Prop(engine, "BeardMesh", &head, P::Head, Vec3(0, 0.05f, 0.045f) * k,
          Vec3(0.24f, 0.14f, 0.2f) * k, look.hair, Vec3(180, 0, 0));
   }
   HairFor(engine, head, look);

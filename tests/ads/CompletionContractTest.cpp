@@ -4,7 +4,6 @@
 // whose owner has gone stops on the logged fault while the controller carries on.
 #include <functional>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "ads/AdsTestFixture.h"
@@ -124,19 +123,9 @@ class CompletionContract : public ContractTest {
   }
 };
 
-struct WayNames {
-  template <class Way>
-  static std::string GetName(int) {
-    if (std::is_same_v<Way, AdmobWay>) return "Admob";
-    if (std::is_same_v<Way, OrviaWay>) return "Orvia";
-    if (std::is_same_v<Way, ChartboostWay>) return "Chartboost";
-    if (std::is_same_v<Way, ApplovinWay>) return "Applovin";
-    return "AudienceNetwork";
-  }
-};
-
 using Ways = ::testing::Types<AdmobWay, OrviaWay, ChartboostWay, ApplovinWay, AudienceWay>;
-TYPED_TEST_SUITE(CompletionContract, Ways, WayNames);
+// No name generator: with the index as the name, ctest shows each case with its way's type.
+TYPED_TEST_SUITE(CompletionContract, Ways);
 
 TYPED_TEST(CompletionContract, WatchedVideoPaysOnce) {
   this->Load();

@@ -1,7 +1,11 @@
 #include "core/Device.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +17,9 @@
 
 #include "core/Log.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace slap {
 
@@ -90,6 +96,11 @@ bool Device::OpenURL(std::string_view url) {
   opened_.emplace_back(url);
   if (!launchesBrowser_) return true;
   std::string arg(url);
+#ifdef __EMSCRIPTEN__
+  // In the browser: a new tab that cannot reach back into the game's page.
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); }, arg.c_str());
+  return true;
+#else
   char prog[] = "xdg-open";
   char* argv[] = {prog, arg.data(), nullptr};
   pid_t pid = 0;
@@ -103,6 +114,7 @@ bool Device::OpenURL(std::string_view url) {
     waitpid(pid, &status, 0);
   }).detach();
   return true;
+#endif
 }
 
 }  // namespace slap

@@ -2,7 +2,7 @@
 // so anti-aliasing can be chosen after the GL context exists (and knows its renderer).
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl/Gl.h"
 
 namespace slap::desktop {
 

@@ -6,15 +6,12 @@
 
 namespace slap {
 
-std::optional<double> ParseDouble(std::string_view text) {
+namespace detail {
+
+std::optional<double> ParseDoubleWithStrtod(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  double value = 0;
-#if defined(__cpp_lib_to_chars)
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-#else
   // strtod takes more than from_chars does (leading spaces, '+', hexadecimal): refuse those
-  // first, so both libraries accept the same texts.
+  // first, so both ways accept the same texts.
   for (const char c : text) {
     if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == '+' ||
         c == 'x' || c == 'X') {
@@ -23,10 +20,23 @@ std::optional<double> ParseDouble(std::string_view text) {
   }
   const std::string copy(text);
   char* end = nullptr;
-  value = std::strtod(copy.c_str(), &end);
+  const double value = std::strtod(copy.c_str(), &end);
   if (end != copy.c_str() + copy.size()) return std::nullopt;
-#endif
   return value;
+}
+
+}  // namespace detail
+
+std::optional<double> ParseDouble(std::string_view text) {
+#if defined(__cpp_lib_to_chars)
+  if (text.empty()) return std::nullopt;
+  double value = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+#else
+  return detail::ParseDoubleWithStrtod(text);
+#endif
 }
 
 }  // namespace slap

@@ -10,4 +10,10 @@ namespace slap {
 
 std::optional<double> ParseDouble(std::string_view text);
 
+namespace detail {
+// The way ParseDouble goes where the library has no floating-point std::from_chars; here so
+// that the tests check it on every build.
+std::optional<double> ParseDoubleWithStrtod(std::string_view text);
+}  // namespace detail
+
 }  // namespace slap

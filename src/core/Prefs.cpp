@@ -607,8 +607,15 @@ bool Prefs::Flush(std::chrono::milliseconds maxWait) {
   const uint64_t wanted = latestGeneration_;
   if (writer_->durable.load() >= wanted) return true;
   if (writing_ == PrefsWriting::BetweenFrames) {
-    // No thread to wait for: one attempt now, backoff or not.
+    // No thread to wait for: an attempt now, backoff or not, then retries as the thread would
+    // make them, until saved or out of time.
+    const auto deadline = std::chrono::steady_clock::now() + maxWait;
     writer_->RunDue(true);
+    while (writer_->durable.load() < wanted && writer_->saving.load() && !writer_->exited &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_until(std::min(writer_->retryAt, deadline));
+      writer_->RunDue(false);
+    }
     return writer_->durable.load() >= wanted;
   }
   std::unique_lock lock(writer_->mutex);

@@ -14,6 +14,7 @@
 #include "duel/GameController.h"
 #include "duel/Numbers.h"
 #include "duel/PlayerManager.h"
+#include "duel/Turn.h"
 #include "flow/SplashManager.h"
 #include "platform/adsim/AdSim.h"
 
@@ -237,7 +238,7 @@ bool AutoplayBot::BeforeStart(double now, GameController& gc, InputFrame& out) {
 void AutoplayBot::Aim(double now, GameController& gc, InputFrame& out) {
   const auto* player = engine_.FindObjectOfType<PlayerManager>();
   const bool canSlap = player && player->PlayerReady && player->SliderFlag &&
-                       engine_.prefs().GetInt(keys::TapToSlap) == 1 && gc.PowerSlider &&
+                       turn::GateOpen(engine_.prefs()) && gc.PowerSlider &&
                        gc.PowerSlider->activeInHierarchy();
   if (!canSlap) {
     aiming_ = false;

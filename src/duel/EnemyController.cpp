@@ -15,6 +15,7 @@
 #include "duel/Numbers.h"
 #include "duel/PlayerManager.h"
 #include "duel/Sounds.h"
+#include "duel/Turn.h"
 
 namespace slap {
 
@@ -35,7 +36,7 @@ Routine EnemyController::Start() {
 void EnemyController::CheckEnemyTurn() {
   handedOver_ = true;
   GameController& gc = engine().RequireObjectOfType<GameController>();
-  if (!gc.myTurn) {
+  if (!turn::OpponentHasSlap(gc)) {
     enemyAnim->SetTrigger("GetSlap");
   } else {
     enemyAnim->SetTrigger("SlapReady");
@@ -97,7 +98,7 @@ void EnemyController::CheckEnemyWin() {
     CheckEnemyTurn();
     MoveCameraToPlayer();
     ShowAfterSlap(playerHealth, h, EnemyPower, ratio);
-    player.SliderFlag = true;
+    turn::StartMeter(player);
     player.resetBarMeter();
     gc.PowerSlider->SetActive(true);
     gc.PowerSlider->Require<UiSlider>().SetValue(0);
@@ -110,7 +111,7 @@ Routine EnemyController::LoadLosePanel() {
   PlaySound(e, "oh" + std::to_string(e.random().Range(1, 4)));
   const int32_t reward = e.random().Range(10, 30);
   e.prefs().SetInt(keys::TempCoin, reward);
-  e.prefs().SetInt(keys::TapToSlap, 0);
+  turn::CloseGate(e.prefs());
   co_await Wait(2);
   PlaySound(e, "coin");
   GameController& gc = e.RequireObjectOfType<GameController>();

@@ -2,10 +2,10 @@
 // player's slap power, both full healths, the rating to flash) and every HUD element and panel of
 // the match. Fighters and panels reach it by a type lookup and use its fields directly.
 //
-// One header, member definitions by concern: match setup and HUD here (GameController.cpp),
-// match start and the settings panel in src/flow/MatchStart.cpp, the boosters in
-// src/flow/GameControllerBoosters.cpp, the result panels and their rewards in
-// src/flow/GameControllerRewards.cpp.
+// One header, member definitions by concern, all in src/duel: match setup and HUD
+// (GameController.cpp), match start and the settings panel (GameControllerMatchStart.cpp), the
+// boosters (GameControllerBoosters.cpp), the result panels and their rewards
+// (GameControllerRewards.cpp).
 #pragma once
 
 #include <cstdint>
@@ -55,19 +55,19 @@ class GameController : public Behaviour {
   // Pops the rating label `name` up 0.1 s from now and shrinks it away by 3.7 s.
   void BarText(std::string name);
 
-  // Match start and settings (src/flow/MatchStart.cpp).
+  // Match start and settings (GameControllerMatchStart.cpp).
   void TabToSlap();
   Routine WaitforEnable();
   void OpenPenelSetting();
   void ClosePenelSetting();
 
-  // Boosters (src/flow/GameControllerBoosters.cpp): coins buy 20 more health for this and every
+  // Boosters (GameControllerBoosters.cpp): coins buy 20 more health for this and every
   // later match, or a lasting bonus on every slap.
   static constexpr int32_t kBoosterPrice = 100;
   void PlayerHealthBooster();
   void PlayerPowerBooster();
 
-  // Result panels (src/flow/GameControllerRewards.cpp): bank the reward and go on to the next
+  // Result panels (GameControllerRewards.cpp): bank the reward and go on to the next
   // match, double a win's reward or win one more slap through a rewarded video.
   void WinNoThanks();
   void LoseNoThanks();

@@ -15,6 +15,7 @@
 #include "duel/HealthBlock.h"
 #include "duel/Numbers.h"
 #include "duel/Sounds.h"
+#include "duel/Turn.h"
 
 namespace slap {
 
@@ -35,7 +36,7 @@ Routine PlayerManager::Start() {
   enemyAnim = Enemy->GetComponent<Animator>();
   co_await Wait(1.5);
   CheckTurn();
-  SliderFlag = true;
+  turn::StartMeter(*this);
 }
 
 void PlayerManager::OnStart() {
@@ -44,14 +45,8 @@ void PlayerManager::OnStart() {
 
 void PlayerManager::CheckTurn() {
   GameController& gc = engine().RequireObjectOfType<GameController>();
-  if (gc.myTurn) {
-    myplayeranim->SetTrigger("SlapReady");
-    PlayerReady = true;
-    gc.myTurn = false;
-  } else {
-    gc.myTurn = true;
-    myplayeranim->SetTrigger("GetSlap");
-  }
+  Animator& anim = *myplayeranim;
+  anim.SetTrigger(turn::PlayerTakesTurn(gc, *this) ? "SlapReady" : "GetSlap");
 }
 
 void PlayerManager::OnPhysicsStep() {
@@ -94,14 +89,13 @@ void PlayerManager::OnFrame() {
   if (!PlayerReady) return;
   const Input& input = engine().input();
   Prefs& prefs = engine().prefs();
-  if (input.GetPointerDown() && prefs.GetInt(keys::TapToSlap) == 1) SliderFlag = true;
-  if (input.GetPointerUp() && prefs.GetInt(keys::TapToSlap) == 1) {
+  if (input.GetPointerDown() && turn::GateOpen(prefs)) turn::StartMeter(*this);
+  if (input.GetPointerUp() && turn::GateOpen(prefs)) {
     GameController& gc = engine().RequireObjectOfType<GameController>();
     const int32_t p = MeterPower(gc.PowerSlider->Require<UiSlider>().value());
     gc.PlayerPowerValue = SaturatingAdd(p, prefs.GetInt(keys::SlapPowerBooster));
-    SliderFlag = false;
+    turn::Released(*this);
     myplayeranim->SetTrigger("Slap" + std::to_string(engine().random().Range(1, 7)));
-    PlayerReady = false;
     gc.BarText(gc.TextPowerStatus);
   }
 }
@@ -109,8 +103,7 @@ void PlayerManager::OnFrame() {
 void PlayerManager::OnSlapHit() {
   PlayHitPartical(engine().random().Range(1, 3));
   GameController& gc = engine().RequireObjectOfType<GameController>();
-  gc.myTurn = false;
-  PlayerReady = false;
+  turn::PlayerSlapLanded(gc, *this);
   CheckWin();
   PlaySound(engine(), "ouch" + std::to_string(engine().random().Range(1, 4)));
 }
@@ -165,7 +158,7 @@ Routine PlayerManager::PlayWinParticle() {
 Routine PlayerManager::LoadWinPanel() {
   Engine& e = engine();
   PlaySound(e, "cheer" + std::to_string(e.random().Range(1, 4)));
-  e.prefs().SetInt(keys::TapToSlap, 0);
+  turn::CloseGate(e.prefs());
   const int32_t reward = e.random().Range(50, 100);
   e.prefs().SetInt(keys::TempCoin, reward);
   co_await Wait(4);

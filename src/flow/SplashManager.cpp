@@ -3,6 +3,7 @@
 #include "core/Engine.h"
 #include "core/PrefKeys.h"
 #include "core/Prefs.h"
+#include "duel/Turn.h"
 
 namespace slap {
 
@@ -27,7 +28,7 @@ void SplashManager::_policy() {
 Routine SplashManager::accept() {
   PanelPolicy->SetActive(false);
   // Whatever an earlier run left in the gate, the match starts with it closed.
-  engine().prefs().SetInt(keys::TapToSlap, 0);
+  turn::CloseGate(engine().prefs());
   co_await Wait(3);
   engine().LoadSceneAsync("Main");
 }

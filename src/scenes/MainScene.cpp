@@ -56,6 +56,11 @@ void BuildMainScene(Engine& engine) {
   ui::Bind(*hud.btnSetting, controller, "OpenPenelSetting");
   ui::Bind(*hud.btnSettingClose, controller, "ClosePenelSetting");
   main_scene::WireFlow(engine, controller, hud);
+
+  // The other screens, reached from the pre-match row (it folds away when the duel starts).
+  SceneObject& customize = main_scene::AddModeButton(engine, hud, "BtnCustomize", "CUSTOMIZE",
+                                                     Color{0.55f, 0.3f, 0.8f, 1});
+  customize.Require<UiButton>().AddListener([&engine] { engine.LoadSceneAsync("Customization"); });
 }
 
 }  // namespace slap

@@ -8,6 +8,7 @@ void RegisterScenes(Engine& engine) {
   engine.RegisterScene("Consent", BuildConsentScene);
   engine.RegisterScene("Main", BuildMainScene);
   engine.RegisterScene("Demo", BuildDemoScene);
+  engine.RegisterScene("Customization", BuildCustomizationScene);
 }
 
 }  // namespace slap

@@ -1,5 +1,5 @@
 // Every scene of the game, registered with an engine in build-index order: the consent scene
-// first (0), then "Main" (1), then the runtime demo.
+// first (0), then "Main" (1), then the runtime demo, then the customization screen.
 #pragma once
 
 namespace slap {
@@ -14,6 +14,10 @@ void BuildConsentScene(Engine& engine);
 
 // The match scene: arena, fighters, HUD, panels and the match controller.
 void BuildMainScene(Engine& engine);
+
+// The customization screen: one fighter dressed from part groups and suits, turned by dragging,
+// stepped through its animations; BACK returns to "Main".
+void BuildCustomizationScene(Engine& engine);
 
 // A small scene that shows the runtime working: a few objects, a routine and a preference.
 void BuildDemoScene(Engine& engine);

@@ -1,11 +1,11 @@
 // GameController: the start button and the settings panel, the two controls that decide when the
 // player's press and release count (the input gate, preference TapToSlap).
 #include "core/Engine.h"
-#include "core/PrefKeys.h"
 #include "core/Prefs.h"
 #include "core/Tween.h"
 #include "core/Ui.h"
 #include "duel/GameController.h"
+#include "duel/Turn.h"
 
 namespace slap {
 
@@ -23,11 +23,11 @@ void GameController::TabToSlap() {
 
 Routine GameController::WaitforEnable() {
   co_await Wait(0.5);
-  engine().prefs().SetInt(keys::TapToSlap, 1);
+  turn::OpenGate(engine().prefs());
 }
 
 void GameController::OpenPenelSetting() {
-  engine().prefs().SetInt(keys::TapToSlap, 0);
+  turn::CloseGate(engine().prefs());
   engine().time().timeScale = 0;
   Setting->SetActive(true);
 }

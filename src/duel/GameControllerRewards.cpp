@@ -21,6 +21,7 @@
 #include "duel/GameController.h"
 #include "duel/Numbers.h"
 #include "duel/PlayerManager.h"
+#include "duel/Turn.h"
 
 namespace slap {
 
@@ -81,7 +82,7 @@ void GameController::GetOnSlapReward() {
     e.RequireObjectOfType<PlayerManager>().ResetAnimations();
     e.time().timeScale = 1;
     gc->PanelLose->SetActive(false);
-    e.prefs().SetInt(keys::TapToSlap, 1);
+    turn::OpenGate(e.prefs());
     gc->StartRoutine(gc->GetSlapRewardReady());
   });
 }
@@ -91,12 +92,12 @@ Routine GameController::GetSlapRewardReady() {
   Engine& e = engine();
   PowerSlider->SetActive(true);
   PlayerManager& player = e.RequireObjectOfType<PlayerManager>();
-  player.PlayerReady = true;
+  turn::ReadyForRewardSlap(player);
   EnemyController& enemy = e.RequireObjectOfType<EnemyController>();
   enemy.enemyAnim->SetTrigger("RewardedSlap");
   enemy.myplayeranim->SetTrigger("SlapReady");
   player.resetBarMeter();
-  player.SliderFlag = true;
+  turn::StartMeter(player);
   enemy.MoveCameraToPlayer();
 }
 

@@ -5,11 +5,14 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "HeapScatter.h"
 #include "core/Engine.h"
 
 namespace slap {
@@ -135,6 +138,62 @@ void BM_RoutineResume(benchmark::State& state) {
       routines, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RoutineResume)->Arg(1)->Arg(1000);
+
+// Ticks at scale: N objects that each tick, made one after another (contiguous) or into a heap
+// left full of holes (scattered), so the figure includes what cache misses cost once the objects
+// no longer fit in the cache.
+void BM_Ticks(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const bool scattered = state.range(1) != 0;
+  Engine engine;
+  {
+    std::optional<HeapScatter> holes;
+    if (scattered) holes.emplace(count * 16);
+    for (int i = 0; i < count; ++i) engine.CreateObject("t").AddComponent<Spinner>();
+  }
+  for (int i = 0; i < 3; ++i) engine.Step(kFrameDelta);
+  const uint64_t before = gAllocations.load();
+  for (auto _ : state) engine.Step(kFrameDelta);
+  state.counters["allocs/frame"] = benchmark::Counter(
+      static_cast<double>(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+  state.counters["per_tick"] = benchmark::Counter(
+      count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Ticks)
+    ->ArgsProduct({{100, 1000, 10000, 100000}, {0, 1}})
+    ->ArgNames({"n", "scattered"})
+    ->Unit(benchmark::kMicrosecond);
+
+// The limit for a tick: the same work through a virtual call on a plain vector of objects, with
+// no engine around it.
+struct PlainTicker {
+  virtual ~PlainTicker() = default;
+  virtual void Tick(double dt) = 0;
+};
+struct PlainSpinner final : PlainTicker {
+  double angle = 0;
+  void Tick(double dt) override { angle += dt; }
+};
+void BM_PlainLoopTicks(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const bool scattered = state.range(1) != 0;
+  std::vector<std::unique_ptr<PlainTicker>> tickers;
+  {
+    std::optional<HeapScatter> holes;
+    if (scattered) holes.emplace(count * 16);
+    for (int i = 0; i < count; ++i) tickers.push_back(std::make_unique<PlainSpinner>());
+  }
+  for (auto _ : state) {
+    for (auto& t : tickers) t->Tick(kFrameDelta);
+    benchmark::ClobberMemory();
+  }
+  state.counters["per_tick"] = benchmark::Counter(
+      count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainLoopTicks)
+    ->ArgsProduct({{100, 1000, 10000, 100000}, {0, 1}})
+    ->ArgNames({"n", "scattered"})
+    ->Unit(benchmark::kMicrosecond);
 
 // An empty frame: the fixed cost every frame pays.
 void BM_EmptyFrame(benchmark::State& state) {

@@ -9,9 +9,11 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "HeapScatter.h"
 #include "core/Engine.h"
 #include "core/SceneObject.h"
 #include "core/Tween.h"
@@ -126,6 +128,34 @@ void BM_WholeEngineFrame(benchmark::State& state) {
   state.counters["allocs_per_frame"] =
       static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
 }
+
+// Position tweens at scale, on objects made one after another or into a heap full of holes; the
+// whole engine frame is timed, as a game pays it.
+void BM_MovesAtScale(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const bool scattered = state.range(1) != 0;
+  Engine engine;
+  Tweens& tweens = engine.System<Tweens>();
+  {
+    std::optional<HeapScatter> holes;
+    if (scattered) holes.emplace(count * 16);
+    for (int i = 0; i < count; ++i) {
+      tweens.MoveLocal(engine.CreateObject("o"), Vec3(static_cast<float>(i), 1, 2), kForever);
+    }
+  }
+  engine.Step(1.0 / 60);
+  const size_t before = gAllocations.load();
+  for (auto _ : state) engine.Step(1.0 / 60);
+  state.counters["time_per_tween"] =
+      benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MovesAtScale)
+    ->ArgsProduct({{100, 1000, 10000, 100000}, {0, 1}})
+    ->ArgNames({"n", "scattered"})
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_DurationMove);
 BENCHMARK(BM_DurationRotate);

@@ -530,9 +530,12 @@ void Engine::NotifyScreenRectChanged() {
 // One frame, in this order:
 //   1. a finished background scene load replaces the scene
 //   2. reports queued from other threads run
-//   3. input is read and control handlers run
+//   3. input is read and control handlers run (and, with a physics world, OnPointerDown /
+//      OnPointerUp of the object picked under the pointer)
 //   4. pending start steps
-//   5. physics steps (fixed 0.02 s of scaled time each): OnPhysicsStep, the world, contacts
+//   5. physics steps (fixed 0.02 s of scaled time each): OnPhysicsStep, the world (kinematic
+//      bodies follow their objects, the simulation steps, simulated bodies move their objects),
+//      then OnContact for contacts that began in that step
 //   6. OnFrame
 //   7. routines resume
 //   8. tweens

@@ -86,7 +86,11 @@ struct Prefs::Writer {
   enum class Outcome { Saved, Failed, Stop };
 
   Writer(Log& log, fs::path folderIn, std::shared_ptr<PrefsFileOps> opsIn)
-      : folder(std::move(folderIn)), ops(std::move(opsIn)), log_(&log) {}
+      : folder(std::move(folderIn)), ops(std::move(opsIn)), log_(&log) {
+    // At most three snapshots exist: the one being written, the one waiting and the one being
+    // filled; room for all of them, so giving one back never allocates.
+    spares.reserve(3);
+  }
   ~Writer() {
     if (lockFd >= 0) ops->Unlock(lockFd);
   }
@@ -130,14 +134,16 @@ struct Prefs::Writer {
   std::vector<fs::path> strayTemps;  // could not be removed; tried again before each write
 
   // Hand-off. The writer holds `mutex` only to swap pointers or wait, never across file I/O, so
-  // EndFrame() never waits on the disk.
+  // EndFrame() never waits on the disk. Snapshots go round: EndFrame fills a spare, the writer
+  // gives it back once written or superseded, so a steady game allocates none.
   std::mutex mutex;
   std::condition_variable wake;  // the writer waits here
   std::condition_variable done;  // Flush() and the destructor wait here
-  std::shared_ptr<const Snapshot> pending;
+  std::unique_ptr<Snapshot> pending;
+  std::vector<std::unique_ptr<Snapshot>> spares;
   // Saving state, used by whoever runs the writer (its thread, or the frame loop between frames).
-  std::shared_ptr<const Snapshot> current;  // being saved, or waiting for a retry
-  bool reported = false;                    // the current run of failures has been logged
+  std::unique_ptr<Snapshot> current;  // being saved, or waiting for a retry
+  bool reported = false;              // the current run of failures has been logged
   bool failing = false;
   std::chrono::milliseconds backoff{0};
   std::chrono::steady_clock::time_point retryAt{};
@@ -349,7 +355,10 @@ Prefs::Writer::Outcome Prefs::Writer::WriteSnapshot(const Snapshot& snapshot,
 bool Prefs::Writer::Attempt(std::unique_lock<std::mutex>& lock) {
   retryNow = false;
   // Only the newest snapshot matters; one still unsaved from a failed attempt is dropped.
-  if (pending) current = std::move(pending);
+  if (pending) {
+    if (current) spares.push_back(std::move(current));
+    current = std::move(pending);
+  }
   if (!current) return true;
   lock.unlock();
 
@@ -377,7 +386,7 @@ bool Prefs::Writer::Attempt(std::unique_lock<std::mutex>& lock) {
   lock.lock();
   if (outcome == Outcome::Saved) {
     durable.store(current->generation);
-    current.reset();
+    spares.push_back(std::move(current));
     done.notify_all();
   } else if (outcome == Outcome::Stop) {
     saving.store(false);
@@ -553,8 +562,7 @@ bool Prefs::Open(const std::filesystem::path& folder, std::shared_ptr<PrefsFileO
   entries_ = std::move(merged);
   dirty_ = changed;
   latestGeneration_ = newest ? scan[*newest].data.generation : 0;
-  lastHanded_ = std::make_shared<const Snapshot>(
-      Snapshot{latestGeneration_, newest ? scan[*newest].data.entries : std::vector<PrefsEntry>{}});
+  lastHanded_ = newest ? scan[*newest].data.entries : std::vector<PrefsEntry>{};
   w->loadedGeneration = latestGeneration_;
   w->durable.store(latestGeneration_);
   w->PickTarget(scan);
@@ -588,17 +596,26 @@ void Prefs::HandOver() {
   if (!dirty_ || !writer_) return;
   dirty_ = false;
   if (!writer_->saving.load(std::memory_order_relaxed)) return;
-  if (lastHanded_->entries == entries_) return;
-  std::shared_ptr<const Snapshot> snapshot =
-      std::make_shared<const Snapshot>(Snapshot{++latestGeneration_, entries_});
-  lastHanded_ = snapshot;
+  if (lastHanded_ == entries_) return;
+  lastHanded_ = entries_;
+  std::unique_ptr<Snapshot> snapshot;
+  {
+    std::lock_guard lock(writer_->mutex);
+    if (!writer_->spares.empty()) {
+      snapshot = std::move(writer_->spares.back());
+      writer_->spares.pop_back();
+    }
+  }
+  if (!snapshot) snapshot = std::make_unique<Snapshot>();
+  snapshot->generation = ++latestGeneration_;
+  snapshot->entries = entries_;  // element by element into the spare's storage
   {
     std::lock_guard lock(writer_->mutex);
     std::swap(writer_->pending, snapshot);
+    // The one the writer never got to, if any, goes back to the spares.
+    if (snapshot) writer_->spares.push_back(std::move(snapshot));
   }
   writer_->wake.notify_one();
-  // `snapshot` now holds the one the writer never got to, if any; it is freed here, outside the
-  // lock.
 }
 
 bool Prefs::Flush(std::chrono::milliseconds maxWait) {

@@ -62,7 +62,8 @@ class Prefs {
   // (or a retry whose backoff is over) happens here.
   void EndFrame();
   // Hands over pending changes and waits until they are on disk or `maxWait` is up (between
-  // frames: one attempt at once, backoff or not). True when everything set so far is durable.
+  // frames: an attempt at once, backoff or not, then retries). True when everything set so far
+  // is durable.
   bool Flush(std::chrono::milliseconds maxWait);
 
   // All keys and values, sorted by key.
@@ -88,8 +89,8 @@ class Prefs {
   PrefsWriting writing_ = kDefaultPrefsWriting;
   uint64_t latestGeneration_ = 0;
   // What the writer was last given (or what was loaded): a frame whose changes cancel out hands
-  // over nothing.
-  std::shared_ptr<const Snapshot> lastHanded_;
+  // over nothing. Assigned in place, so a steady game reuses its storage.
+  std::vector<PrefsEntry> lastHanded_;
   std::shared_ptr<Writer> writer_;  // shared with the writer thread, so it can outlive us
   std::thread thread_;
 };

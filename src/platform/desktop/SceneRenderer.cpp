@@ -10,6 +10,7 @@
 #include "core/Animator.h"
 #include "core/Engine.h"
 #include "core/Media.h"
+#include "core/ViewCamera.h"
 
 namespace slap::desktop {
 
@@ -207,17 +208,9 @@ bool Visible(const Component& c) {
 
 CameraView CameraView::FromScene(const Engine& engine, float aspect) {
   CameraView view;
-  const SceneObject* object = engine.Find("Main Camera");
-  const Camera* camera = object ? object->GetComponent<Camera>() : nullptr;
-  if (!camera) {
-    for (const Component* c : engine.ObjectsOfType<Camera>()) {
-      if (Visible(*c)) {
-        camera = static_cast<const Camera*>(c);
-        object = &camera->object();
-        break;
-      }
-    }
-  }
+  const ViewCamera found = FindViewCamera(engine);
+  const SceneObject* object = found.object;
+  const Camera* camera = found.camera;
   const Camera defaults;
   const Camera& cam = camera ? *camera : defaults;
   Quat rotation{1, 0, 0, 0};

@@ -16,6 +16,7 @@
 #include "core/Prefs.h"
 #include "duel/GameController.h"
 #include "duel/PlayerManager.h"
+#include "platform/adsim/AdSim.h"
 #include "scenes/Scenes.h"
 
 namespace slap {
@@ -25,6 +26,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // A duel under way: start pressed, the player aiming, the opponent waiting for the slap.
 void IntoTheDuel(Engine& engine) {
+  adsim::AdSim::Install(engine);
   RegisterScenes(engine);
   engine.LoadSceneNow("Main");
   engine.Step(kFrame);
@@ -79,6 +81,7 @@ BENCHMARK(BM_DuelFrameWithSave)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildMain(benchmark::State& state) {
   Engine engine;
+  adsim::AdSim::Install(engine);
   RegisterScenes(engine);
   engine.LoadSceneNow("Main");
   for (auto _ : state) {

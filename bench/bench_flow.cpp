@@ -10,6 +10,7 @@
 #include "core/Ui.h"
 #include "duel/GameController.h"
 #include "duel/PlayerManager.h"
+#include "platform/adsim/AdSim.h"
 #include "scenes/Scenes.h"
 
 namespace slap {
@@ -23,6 +24,7 @@ class Game {
   Game() {
     engine.device().SetReachabilityOverride(Reachability::NotReachable);
     engine.SetInputBackend(&input);
+    adsim::AdSim::Install(engine);
     RegisterScenes(engine);
     engine.prefs().SetInt(keys::acc, 1);
     engine.LoadSceneNow("Main");

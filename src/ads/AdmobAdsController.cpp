@@ -1,13 +1,13 @@
 #include "ads/AdmobAdsController.h"
 
-#include "platform/adsim/AdSim.h"
+#include "ads/AdNetworks.h"
 
 namespace slap {
 
-namespace admob = adsim::admob;
+namespace admob = sdk::admob;
 
-adsim::admob::Sdk& AdmobAdsController::Sdk() const {
-  return adsim::AdSim::Of(engine()).admob();
+sdk::admob::Sdk& AdmobAdsController::Sdk() const {
+  return AdmobSdk(engine());
 }
 
 // Offline at start: nothing is requested now; later requests come only through the operations.

@@ -9,7 +9,7 @@
 
 #include "ads/PersistentSingleton.h"
 #include "ads/SdkReports.h"
-#include "platform/adsim/Admob.h"
+#include "ads/sdk/AdmobSdk.h"
 
 namespace slap {
 
@@ -25,9 +25,9 @@ class AdmobAdsController : public PersistentSingleton<AdmobAdsController> {
   // Position of the most recent banner request: 0 top, 1 bottom, 2 top left, 3 top right,
   // 4 bottom left, 5 bottom right, 6 centre.
   int32_t bannerPosition = 0;
-  std::shared_ptr<adsim::admob::Interstitial> interstitial;
-  std::shared_ptr<adsim::admob::BannerView> bannerView;
-  std::shared_ptr<adsim::admob::RewardedVideo> rewardBasedVideo;
+  std::shared_ptr<sdk::admob::Interstitial> interstitial;
+  std::shared_ptr<sdk::admob::BannerView> bannerView;
+  std::shared_ptr<sdk::admob::RewardedVideo> rewardBasedVideo;
   AdCompletion onRewarded;
   // Automatic retries after load failures, at most three of each per run.
   int32_t bannerRecheckCounter = 0;
@@ -46,17 +46,16 @@ class AdmobAdsController : public PersistentSingleton<AdmobAdsController> {
   void ShowRewardBasedVideo();
 
   // SDK reports, on the frame loop.
-  void HandleBannerFailedToLoad(adsim::admob::Sender sender, adsim::admob::FailedToLoadArgs args);
-  void HandleBannerClosed(adsim::admob::Sender sender, adsim::admob::EventArgs args);
-  void HandleInterstitialFailedToLoad(adsim::admob::Sender sender,
-                                      adsim::admob::FailedToLoadArgs args);
-  void HandleInterstitialClosed(adsim::admob::Sender sender, adsim::admob::EventArgs args);
-  void HandleRewardBasedVideoRewarded(adsim::admob::Sender sender, adsim::admob::Reward args);
-  void HandleRewardBasedVideoClosed(adsim::admob::Sender sender, adsim::admob::EventArgs args);
+  void HandleBannerFailedToLoad(sdk::admob::Sender sender, sdk::admob::FailedToLoadArgs args);
+  void HandleBannerClosed(sdk::admob::Sender sender, sdk::admob::EventArgs args);
+  void HandleInterstitialFailedToLoad(sdk::admob::Sender sender, sdk::admob::FailedToLoadArgs args);
+  void HandleInterstitialClosed(sdk::admob::Sender sender, sdk::admob::EventArgs args);
+  void HandleRewardBasedVideoRewarded(sdk::admob::Sender sender, sdk::admob::Reward args);
+  void HandleRewardBasedVideoClosed(sdk::admob::Sender sender, sdk::admob::EventArgs args);
 
  private:
   void OnStart() override;
-  adsim::admob::Sdk& Sdk() const;
+  sdk::admob::Sdk& Sdk() const;
   bool rewardHandlersAttached_ = false;
 };
 

@@ -1,12 +1,12 @@
 #include "ads/ApplovinAdsController.h"
 
+#include "ads/AdNetworks.h"
 #include "core/Operations.h"
-#include "platform/adsim/AdSim.h"
 
 namespace slap {
 
-adsim::applovin::Sdk& ApplovinAdsController::Sdk() const {
-  return adsim::AdSim::Of(engine()).applovin();
+sdk::applovin::Sdk& ApplovinAdsController::Sdk() const {
+  return ApplovinSdk(engine());
 }
 
 bool ApplovinAdsController::Invoke(std::string_view op, const OpArg& arg) {
@@ -22,7 +22,7 @@ void ApplovinAdsController::OnStart() {
 Routine ApplovinAdsController::SetUp() {
   // Offline at start: nothing is set up in this run.
   if (engine().device().reachability() == Reachability::NotReachable) co_return;
-  adsim::applovin::Sdk& sdk = Sdk();
+  sdk::applovin::Sdk& sdk = Sdk();
   sdk.SetSdkKey(SDK_KEY);
   sdk.InitializeSdk();
   sdk.SetTestAdsEnabled(isTestMode ? "true" : "false");

@@ -9,7 +9,7 @@
 
 #include "ads/PersistentSingleton.h"
 #include "ads/SdkReports.h"
-#include "platform/adsim/Applovin.h"
+#include "ads/sdk/ApplovinSdk.h"
 
 namespace slap {
 
@@ -33,7 +33,7 @@ class ApplovinAdsController : public PersistentSingleton<ApplovinAdsController> 
  private:
   void OnStart() override;
   Routine SetUp();
-  adsim::applovin::Sdk& Sdk() const;
+  sdk::applovin::Sdk& Sdk() const;
 };
 
 }  // namespace slap

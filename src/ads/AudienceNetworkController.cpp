@@ -1,11 +1,11 @@
 #include "ads/AudienceNetworkController.h"
 
-#include "platform/adsim/AdSim.h"
+#include "ads/AdNetworks.h"
 
 namespace slap {
 
-adsim::audience::Sdk& AudienceNetworkController::Sdk() const {
-  return adsim::AdSim::Of(engine()).audience();
+sdk::audience::Sdk& AudienceNetworkController::Sdk() const {
+  return AudienceNetworkSdk(engine());
 }
 
 // No reachability gate: the SDK's own loads fail while offline and are tried again.

@@ -9,15 +9,15 @@
 
 #include "ads/PersistentSingleton.h"
 #include "ads/SdkReports.h"
+#include "ads/sdk/AudienceNetworkSdk.h"
 #include "core/Device.h"
-#include "platform/adsim/AudienceNetwork.h"
 
 namespace slap {
 
 class AudienceNetworkController : public PersistentSingleton<AudienceNetworkController> {
  public:
-  using AdSize = adsim::audience::AdSize;
-  using AdPosition = adsim::audience::AdPosition;
+  using AdSize = sdk::audience::AdSize;
+  using AdPosition = sdk::audience::AdPosition;
 
   std::string interstitialAndroidID;
   std::string interstitialIosID;
@@ -28,13 +28,13 @@ class AudienceNetworkController : public PersistentSingleton<AudienceNetworkCont
   AdSize bannerSize = AdSize::Height50;
   // Where a loaded banner is shown: 0 custom point, 1 top, 2 bottom.
   int bannerPosition = static_cast<int>(AdPosition::Top);
-  std::shared_ptr<adsim::audience::AdView> adView;
+  std::shared_ptr<sdk::audience::AdView> adView;
   int currentAdViewPosition = static_cast<int>(AdPosition::Custom);
   // Orientation when the banner last loaded or was last placed; none until then.
   std::optional<ScreenOrientation> currentScreenOrientation;
-  std::shared_ptr<adsim::audience::InterstitialAd> interstitialAd;
+  std::shared_ptr<sdk::audience::InterstitialAd> interstitialAd;
   bool isInterstitialLoaded = false;
-  std::shared_ptr<adsim::audience::RewardedVideoAd> rewardedVideoAd;
+  std::shared_ptr<sdk::audience::RewardedVideoAd> rewardedVideoAd;
   bool isRewardedAdLoaded = false;
   AdCompletion onRewardedVideoCompleted;
 
@@ -65,7 +65,7 @@ class AudienceNetworkController : public PersistentSingleton<AudienceNetworkCont
 
  private:
   void OnStart() override;
-  adsim::audience::Sdk& Sdk() const;
+  sdk::audience::Sdk& Sdk() const;
 };
 
 }  // namespace slap

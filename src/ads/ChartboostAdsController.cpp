@@ -1,13 +1,13 @@
 #include "ads/ChartboostAdsController.h"
 
-#include "platform/adsim/AdSim.h"
+#include "ads/AdNetworks.h"
 
 namespace slap {
 
-namespace chartboost = adsim::chartboost;
+namespace chartboost = sdk::chartboost;
 
-adsim::chartboost::Sdk& ChartboostAdsController::Sdk() const {
-  return adsim::AdSim::Of(engine()).chartboost();
+sdk::chartboost::Sdk& ChartboostAdsController::Sdk() const {
+  return ChartboostSdk(engine());
 }
 
 template <class... Params>

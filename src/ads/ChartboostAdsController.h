@@ -8,14 +8,14 @@
 
 #include "ads/PersistentSingleton.h"
 #include "ads/SdkReports.h"
-#include "platform/adsim/Chartboost.h"
+#include "ads/sdk/ChartboostSdk.h"
 
 namespace slap {
 
 class ChartboostAdsController : public PersistentSingleton<ChartboostAdsController> {
  public:
-  using Location = adsim::chartboost::Location;
-  using ImpressionError = adsim::chartboost::ImpressionError;
+  using Location = sdk::chartboost::Location;
+  using ImpressionError = sdk::chartboost::ImpressionError;
 
   // Whether the SDK caches adverts by itself; when false the controller asks after start-up,
   // after every close and after every completed rewarded video.
@@ -49,7 +49,7 @@ class ChartboostAdsController : public PersistentSingleton<ChartboostAdsControll
 
  private:
   void OnStart() override;
-  adsim::chartboost::Sdk& Sdk() const;
+  sdk::chartboost::Sdk& Sdk() const;
   // A report queued before the handlers were detached must not reach a controller that no
   // longer listens; each attachment gets its own number.
   template <class... Params>

@@ -1,13 +1,13 @@
 #include "ads/OrviaAdsController.h"
 
-#include "platform/adsim/AdSim.h"
+#include "ads/AdNetworks.h"
 
 namespace slap {
 
-namespace orvia = adsim::orvia;
+namespace orvia = sdk::orvia;
 
-adsim::orvia::Sdk& OrviaAdsController::Sdk() const {
-  return adsim::AdSim::Of(engine()).orvia();
+sdk::orvia::Sdk& OrviaAdsController::Sdk() const {
+  return OrviaSdk(engine());
 }
 
 // Offline at start: the SDK stays uninitialised for the run and is never ready.

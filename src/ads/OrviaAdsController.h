@@ -7,7 +7,7 @@
 
 #include "ads/PersistentSingleton.h"
 #include "ads/SdkReports.h"
-#include "platform/adsim/Orvia.h"
+#include "ads/sdk/OrviaSdk.h"
 
 namespace slap {
 
@@ -27,9 +27,9 @@ class OrviaAdsController : public PersistentSingleton<OrviaAdsController> {
 
  private:
   void OnStart() override;
-  void AdFinished(adsim::orvia::ShowResult result);
+  void AdFinished(sdk::orvia::ShowResult result);
   void ShowRewardedPlacement();
-  adsim::orvia::Sdk& Sdk() const;
+  sdk::orvia::Sdk& Sdk() const;
 };
 
 }  // namespace slap

@@ -15,6 +15,7 @@
 #include "app/Script.h"
 #include "core/Engine.h"
 #include "core/Prefs.h"
+#include "platform/adsim/AdSim.h"
 #include "scenes/Scenes.h"
 
 namespace slap::app {
@@ -74,6 +75,8 @@ std::unique_ptr<PreparedRun> PrepareRun(const RunOptions& options, int& code) {
   }
   engine.prefs().Open(options.saveDir.empty() ? DefaultSaveFolder()
                                               : std::filesystem::path(options.saveDir));
+  // The game's ad controllers talk to the simulated networks.
+  adsim::AdSim::Install(engine);
   adsim::ApplyAdOptions(engine, options.ads);
   RegisterScenes(engine);
   const std::string scene = options.scene.value_or(engine.SceneName(0));

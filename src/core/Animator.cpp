@@ -34,7 +34,7 @@ Vec3 Evaluate(const std::vector<Keyframe>& keys, float t) {
 
 }  // namespace
 
-struct Animator::Impl {
+struct detail::AnimatorImpl {
   struct Transition {
     int from;  // -1 = any state
     int to;
@@ -88,7 +88,7 @@ struct Animator::Impl {
 
 namespace {
 
-using Impl = Animator::Impl;
+using Impl = detail::AnimatorImpl;
 
 int StateIndex(const AnimatorLayer& layer, std::string_view name) {
   for (size_t i = 0; i < layer.states.size(); ++i) {

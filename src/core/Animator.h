@@ -14,6 +14,10 @@
 
 namespace slap {
 
+namespace detail {
+struct AnimatorImpl;  // Animator.cpp
+}
+
 struct Keyframe {
   float time = 0;
   Vec3 value{0, 0, 0};
@@ -105,11 +109,9 @@ class Animator : public Component {
   // nothing while the animator is disabled or its object is switched off.
   void Advance(float dt);
 
-  struct Impl;
-
  private:
   std::shared_ptr<const AnimatorController> controller_;
-  std::shared_ptr<Impl> impl_;
+  std::shared_ptr<detail::AnimatorImpl> impl_;
 };
 
 // Advances every active, enabled animator once per frame, after tweens, in scaled time; a time

@@ -1,6 +1,7 @@
 #include "core/Component.h"
 
 #include "core/Engine.h"
+#include "core/Lifecycle.h"
 #include "core/SceneObject.h"
 
 namespace slap {
@@ -30,7 +31,7 @@ std::string Component::typeName() const {
 }
 
 void Behaviour::EnabledChanged() {
-  engine().BehaviourEnabledChanged(*this);
+  Lifecycle::EnabledChanged(*this);
 }
 
 void Behaviour::StartRoutine(Routine routine) {

@@ -55,6 +55,7 @@ class Component : public EngineObject {
  private:
   friend class SceneObject;
   friend class Engine;
+  friend class Lifecycle;
   SceneObject* owner_ = nullptr;
   const std::type_info* type_ = nullptr;
   bool enabled_ = true;
@@ -72,6 +73,8 @@ class Behaviour : public Component {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // Contacts, and the pointer pressed and released on this object (a pick against its collider),
+  // come from the physics world (src/physics), which runs at Phase::PhysicsWorld and Controls.
   virtual void OnContact(const Contact&) {}
   virtual void OnPointerDown() {}
   virtual void OnPointerUp() {}
@@ -104,6 +107,7 @@ class Behaviour : public Component {
  private:
   friend class SceneObject;
   friend class Engine;
+  friend class Lifecycle;  // the only writer of created_, started_, startQueued_ and dead_
   uint16_t hooks_ = 0;
   bool created_ = false;
   bool started_ = false;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/Lifecycle.h"
 #include "core/Prefs.h"
 
 namespace slap {
@@ -13,17 +14,6 @@ thread_local Engine* tCurrent = nullptr;
 // Scaled-time comparisons forgive float round-off of the 1/60 s frames.
 constexpr double kTimeEpsilon = 1e-7;
 constexpr int kMaxPhysicsStepsPerFrame = 8;
-
-// Guard for one hook of one behaviour. The "Type.Hook" text is only put together when the hook
-// stops: switching objects on and off is frequent and should not cost a demangle and a string.
-template <class F>
-void GuardHook(Engine& engine, Behaviour& b, const char* hook, F&& f) {
-  try {
-    f();
-  } catch (const MissingObjectFault& fault) {
-    engine.ReportFault(b.typeName() + "." + hook, fault.what);
-  }
-}
 }  // namespace
 
 const std::vector<Component*> Engine::kNoComponents;
@@ -136,61 +126,8 @@ void Engine::RegisterComponent(Component& c, std::type_index type, uint16_t hook
   if (hooks & Behaviour::kScreenRect) screenList_.push_back(b);
   // Added at run time to an active object: it is created at once, like the rest of the object.
   if (!building_ && c.object().activeInHierarchy_) {
-    b->created_ = true;
-    GuardHook(*this, *b, "OnCreate", [&] { b->OnCreate(); });
-    if (b->enabled_ && !b->dead_ && c.object().activeInHierarchy_) {
-      GuardHook(*this, *b, "OnEnable", [&] { b->OnEnable(); });
-      if (!b->started_ && !b->startQueued_) {
-        b->startQueued_ = true;
-        startQueue_.push_back(b);
-      }
-    }
-  }
-}
-
-void Engine::RunCreation(SceneObject& obj) {
-  // Index loop: a creation step may add components to its own object.
-  for (size_t i = 0; i < obj.components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(obj.components_[i].get());
-    if (!b || b->created_) continue;
-    b->created_ = true;
-    GuardHook(*this, *b, "OnCreate", [&] { b->OnCreate(); });
-  }
-  for (size_t i = 0; i < obj.components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(obj.components_[i].get());
-    if (!b || !b->enabled_ || !obj.activeInHierarchy_) continue;
-    GuardHook(*this, *b, "OnEnable", [&] { b->OnEnable(); });
-    if (!b->started_ && !b->startQueued_) {
-      b->startQueued_ = true;
-      startQueue_.push_back(b);
-    }
-  }
-}
-
-void Engine::ActivateSubtree(SceneObject& obj) {
-  obj.everActivated_ = true;
-  RunCreation(obj);
-}
-
-void Engine::DeactivateSubtree(SceneObject& obj) {
-  for (size_t i = 0; i < obj.components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(obj.components_[i].get());
-    if (!b || !b->created_) continue;
-    StopRoutines(*b);
-    if (b->enabled_) GuardHook(*this, *b, "OnDisable", [&] { b->OnDisable(); });
-  }
-}
-
-void Engine::BehaviourEnabledChanged(Behaviour& b) {
-  if (!b.created_ || !b.object().activeInHierarchy_ || b.dead_) return;
-  if (b.enabled_) {
-    GuardHook(*this, b, "OnEnable", [&] { b.OnEnable(); });
-    if (!b.started_ && !b.startQueued_) {
-      b.startQueued_ = true;
-      startQueue_.push_back(&b);
-    }
-  } else {
-    GuardHook(*this, b, "OnDisable", [&] { b.OnDisable(); });
+    Lifecycle::Create(*b);
+    if (b->enabled_ && !b->dead_ && c.object().activeInHierarchy_) Lifecycle::Enable(*b);
   }
 }
 
@@ -283,10 +220,7 @@ void Engine::ApplySceneLoad(int index) {
   built.swap(builtObjects_);
   for (SceneObject* o : built) {
     // Skip objects that an earlier creation step already switched on (and so created and enabled).
-    if (o->activeInHierarchy_ && !o->destroyPending_ && !o->everActivated_) {
-      o->everActivated_ = true;
-      RunCreation(*o);
-    }
+    if (o->activeInHierarchy_ && !o->destroyPending_ && !o->everActivated_) Lifecycle::Activate(*o);
   }
   inPass_ = wasInPass;
 }
@@ -309,25 +243,18 @@ void Engine::DestroyNow(std::vector<SceneObject*>& doomed) {
     if (!o->activeInHierarchy_) continue;
     for (auto& c : o->components_) {
       auto* b = dynamic_cast<Behaviour*>(c.get());
-      if (b && b->created_ && b->enabled_) {
-        GuardHook(*this, *b, "OnDisable", [&] { b->OnDisable(); });
-      }
+      if (b && b->created_ && b->enabled_) Lifecycle::Disable(*b);
     }
   }
   for (SceneObject* o : doomed) {
     for (auto& c : o->components_) {
       auto* b = dynamic_cast<Behaviour*>(c.get());
-      if (b && b->created_) GuardHook(*this, *b, "OnDestroy", [&] { b->OnDestroy(); });
+      if (b && b->created_) Lifecycle::Destroy(*b);
     }
   }
   for (SceneObject* o : doomed) {
     for (auto& c : o->components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-        StopRoutines(*b);
-        b->dead_ = true;
-        if (b->startQueued_)
-          std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
-      }
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) Lifecycle::MarkDead(*b);
       auto it = byType_.find(std::type_index(*c->type_));
       if (it != byType_.end()) {
         auto& v = it->second;
@@ -470,11 +397,7 @@ void Engine::RunStarts() {
     std::vector<Behaviour*> batch;
     batch.swap(startQueue_);
     for (Behaviour* b : batch) {
-      if (!b) continue;
-      b->startQueued_ = false;
-      if (b->started_ || b->dead_ || !b->isActiveAndEnabled()) continue;
-      b->started_ = true;
-      GuardHook(*this, *b, "OnStart", [&] { b->OnStart(); });
+      if (b) Lifecycle::Start(*b);
     }
   }
 }

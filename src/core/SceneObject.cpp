@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Engine.h"
+#include "core/Lifecycle.h"
 
 namespace slap {
 
@@ -28,9 +29,9 @@ void SceneObject::RefreshActive() {
   activeInHierarchy_ = now;
   if (!engine_.building()) {
     if (now) {
-      engine_.ActivateSubtree(*this);
+      Lifecycle::Activate(*this);
     } else {
-      engine_.DeactivateSubtree(*this);
+      Lifecycle::Deactivate(*this);
     }
   }
   // Walk a snapshot: a hook below may reparent children while we walk them. Panels have few

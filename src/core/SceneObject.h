@@ -53,6 +53,7 @@ class SceneObject : public EngineObject {
 
  private:
   friend class Engine;
+  friend class Lifecycle;
   friend class Transform;
   void OnParentChanged();
   void RefreshActive();

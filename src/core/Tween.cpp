@@ -150,8 +150,8 @@ void PrepareTurn(Slot& s) {
 
 }  // namespace
 
-struct Tweens::Impl {
-  explicit Impl(Engine& e) : engine(e) {}
+struct detail::TweensImpl {
+  explicit TweensImpl(Engine& e) : engine(e) {}
 
   Engine& engine;
   std::vector<std::unique_ptr<Chunk>> chunks;
@@ -486,7 +486,7 @@ struct Tweens::Impl {
   }
 };
 
-Tweens::Tweens(Engine& engine) : engine_(engine), impl_(new Impl(engine)) {}
+Tweens::Tweens(Engine& engine) : engine_(engine), impl_(new detail::TweensImpl(engine)) {}
 
 Tweens::~Tweens() {
   delete impl_;
@@ -494,7 +494,7 @@ Tweens::~Tweens() {
 
 namespace {
 
-TweenHandle MakeObjectTween(Tweens& system, Tweens::Impl& m, Kind kind, SceneObject& target,
+TweenHandle MakeObjectTween(Tweens& system, detail::TweensImpl& m, Kind kind, SceneObject& target,
                             Vec3 to, float duration) {
   uint32_t index = 0;
   Slot& s = m.Create(Family::Duration, kind, index);

@@ -46,6 +46,9 @@ class Engine;
 class SceneObject;
 class UiImage;
 class Tweens;
+namespace detail {
+struct TweensImpl;  // Tween.cpp
+}
 
 enum class LoopMode { None, Restart, PingPong };
 
@@ -127,13 +130,12 @@ class Tweens : public EngineSystem {
   // Frees what belonged to the objects of the old scene.
   void OnSceneReplaced() override;
 
-  // Used by TweenHandle.
-  struct Impl;
-  Impl& impl() { return *impl_; }
-
  private:
+  friend class TweenHandle;
+  detail::TweensImpl& impl() { return *impl_; }
+
   Engine& engine_;
-  Impl* impl_;
+  detail::TweensImpl* impl_;
 };
 
 // The tween system of the engine current on this thread.

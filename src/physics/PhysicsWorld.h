@@ -61,9 +61,8 @@ class PhysicsWorld : public EngineSystem {
   Vec3 CenterOfMass(const RigidBody& body) const;
   float fixedDeltaTime() const;
 
-  struct Impl;
-
  private:
+  struct Impl;
   Engine& engine_;
   Vec3 gravity_{0, -9.81f, 0};
   std::unique_ptr<Impl> impl_;

@@ -15,16 +15,17 @@ class AdmobTest : public AdsTest {
 TEST_F(AdmobTest, StartOnlineRequestsAnInterstitialAndARewardedVideo) {
   Load();
   AdmobAdsController& admob = Admob();
-  ASSERT_TRUE(admob.interstitial);
-  EXPECT_EQ(admob.interstitial->adUnitId(), "test-admob-interstitial");
-  EXPECT_EQ(admob.interstitial->state(), AdState::Loading);
-  ASSERT_TRUE(admob.interstitial->lastRequest());
-  EXPECT_EQ(admob.interstitial->lastRequest()->childDirected(), std::optional<bool>(false));
-  ASSERT_TRUE(admob.rewardBasedVideo);
-  EXPECT_EQ(admob.rewardBasedVideo, sim_.admob().RewardedVideoObject());
-  EXPECT_EQ(admob.rewardBasedVideo->lastAdUnitId(), "test-admob-rewarded");
-  EXPECT_EQ(admob.rewardBasedVideo->lastRequest()->childDirected(), std::nullopt);
-  EXPECT_EQ(admob.rewardBasedVideo->loadRequests(), 1);
+  ASSERT_TRUE(Simulated(admob.interstitial));
+  EXPECT_EQ(Simulated(admob.interstitial)->adUnitId(), "test-admob-interstitial");
+  EXPECT_EQ(Simulated(admob.interstitial)->state(), AdState::Loading);
+  ASSERT_TRUE(Simulated(admob.interstitial)->lastRequest());
+  EXPECT_EQ(Simulated(admob.interstitial)->lastRequest()->childDirected(),
+            std::optional<bool>(false));
+  ASSERT_TRUE(Simulated(admob.rewardBasedVideo));
+  EXPECT_EQ(Simulated(admob.rewardBasedVideo), sim_.admob().RewardedVideoObject());
+  EXPECT_EQ(Simulated(admob.rewardBasedVideo)->lastAdUnitId(), "test-admob-rewarded");
+  EXPECT_EQ(Simulated(admob.rewardBasedVideo)->lastRequest()->childDirected(), std::nullopt);
+  EXPECT_EQ(Simulated(admob.rewardBasedVideo)->loadRequests(), 1);
   EXPECT_EQ(admob.bannerPosition, 0);
 }
 
@@ -32,8 +33,8 @@ TEST_F(AdmobTest, StartOfflineRequestsNothingAndNothingIsLoaded) {
   SetOnline(false);
   Load();
   SetOnline(true);
-  EXPECT_FALSE(Admob().interstitial);
-  EXPECT_FALSE(Admob().rewardBasedVideo);
+  EXPECT_FALSE(Simulated(Admob().interstitial));
+  EXPECT_FALSE(Simulated(Admob().rewardBasedVideo));
   EXPECT_FALSE(Admob().IsRewardedVideoLoaded());
   EXPECT_FALSE(Admob().IsInterstitialLoaded());
   EXPECT_TRUE(sim_.admob().interstitials().empty());
@@ -41,11 +42,11 @@ TEST_F(AdmobTest, StartOfflineRequestsNothingAndNothingIsLoaded) {
 
 TEST_F(AdmobTest, ShowingBeforeTheLoadStartsAnotherLoadAndShowsNothing) {
   Load();
-  auto first = Admob().interstitial;
+  auto first = Simulated(Admob().interstitial);
   Admob().ShowInterstitial();
   EXPECT_EQ(sim_.admob().interstitials().size(), 2u);
-  EXPECT_NE(Admob().interstitial, first);
-  EXPECT_EQ(Admob().interstitial->state(), AdState::Loading);
+  EXPECT_NE(Simulated(Admob().interstitial), first);
+  EXPECT_EQ(Simulated(Admob().interstitial)->state(), AdState::Loading);
   EXPECT_EQ(first->showRequests(), 0);
   EXPECT_FALSE(sim_.CurrentAdvert());
 }
@@ -55,14 +56,14 @@ TEST_F(AdmobTest, ThreeBannerRetriesThenOnlyTheLogLineCountedApartFromInterstiti
   AdsManager::ShowAdmobBanner(1);
   for (int failure = 1; failure <= 5; ++failure) {
     const size_t banners = sim_.admob().banners().size();
-    Admob().bannerView->FailLoad("No fill");
+    Simulated(Admob().bannerView)->FailLoad("No fill");
     Step();
     EXPECT_EQ(Lines("Banner Failed to load: No fill"), static_cast<size_t>(failure));
     const bool retried = failure <= 3;
     EXPECT_EQ(sim_.admob().banners().size(), banners + (retried ? 1 : 0)) << failure;
     EXPECT_EQ(Admob().bannerRecheckCounter, std::min(failure, 3));
     // Retries keep the requested position.
-    EXPECT_EQ(Admob().bannerView->position(), 1);
+    EXPECT_EQ(Simulated(Admob().bannerView)->position(), 1);
   }
   EXPECT_LE(sim_.admob().mostLiveBanners(), 1);
   EXPECT_EQ(Admob().interRecheckCounter, 0);
@@ -70,7 +71,7 @@ TEST_F(AdmobTest, ThreeBannerRetriesThenOnlyTheLogLineCountedApartFromInterstiti
   // The interstitial has retries of its own.
   for (int failure = 1; failure <= 4; ++failure) {
     const size_t interstitials = sim_.admob().interstitials().size();
-    Admob().interstitial->FailLoad("Offline");
+    Simulated(Admob().interstitial)->FailLoad("Offline");
     Step();
     EXPECT_EQ(Lines("Interstitial Failed to load: Offline"), static_cast<size_t>(failure));
     EXPECT_EQ(sim_.admob().interstitials().size(), interstitials + (failure <= 3 ? 1 : 0));
@@ -81,7 +82,7 @@ TEST_F(AdmobTest, ThreeBannerRetriesThenOnlyTheLogLineCountedApartFromInterstiti
   const size_t banners = sim_.admob().banners().size();
   AdsManager::ShowAdmobBanner(1);
   EXPECT_EQ(sim_.admob().banners().size(), banners + 1);
-  Admob().interstitial->CompleteLoad();
+  Simulated(Admob().interstitial)->CompleteLoad();
   Admob().ShowInterstitial();
   sim_.EndAdvert(Outcome::Closed);
   const size_t interstitials = sim_.admob().interstitials().size();
@@ -95,22 +96,23 @@ TEST_F(AdmobTest, ThreeBannerRetriesThenOnlyTheLogLineCountedApartFromInterstiti
 TEST_F(AdmobTest, EveryBannerRequestReplacesTheBannerBeforeIt) {
   Load();
   for (int position = 0; position <= 6; ++position) {
-    auto before = Admob().bannerView;
+    auto before = Simulated(Admob().bannerView);
     Admob().RequestAndShowBanner(position);
     if (before) {
       EXPECT_TRUE(before->destroyed());
     }
     EXPECT_EQ(Admob().bannerPosition, position);
-    EXPECT_EQ(Admob().bannerView->size().width, 320);
-    EXPECT_EQ(Admob().bannerView->size().height, 50);
-    EXPECT_EQ(Admob().bannerView->lastRequest()->childDirected(), std::optional<bool>(false));
+    EXPECT_EQ(Simulated(Admob().bannerView)->size().width, 320);
+    EXPECT_EQ(Simulated(Admob().bannerView)->size().height, 50);
+    EXPECT_EQ(Simulated(Admob().bannerView)->lastRequest()->childDirected(),
+              std::optional<bool>(false));
   }
   EXPECT_EQ(sim_.admob().liveBanners(), 1);
   EXPECT_EQ(sim_.admob().mostLiveBanners(), 1);
-  Admob().bannerView->CompleteLoad();
+  Simulated(Admob().bannerView)->CompleteLoad();
   // The SDK shows it once loaded.
-  EXPECT_TRUE(Admob().bannerView->visible());
-  Admob().bannerView->SendClosed();
+  EXPECT_TRUE(Simulated(Admob().bannerView)->visible());
+  Simulated(Admob().bannerView)->SendClosed();
   Step();
   EXPECT_EQ(Lines("Banner Closed event received."), 1u);
 }
@@ -118,20 +120,20 @@ TEST_F(AdmobTest, EveryBannerRequestReplacesTheBannerBeforeIt) {
 TEST_F(AdmobTest, DestroyedBannerStaysAndShowHiddenBannerAddressesIt) {
   Load();
   Admob().ShowHiddenBanner();  // no banner yet: a new one at the last position
-  ASSERT_TRUE(Admob().bannerView);
-  EXPECT_EQ(Admob().bannerView->position(), 0);
+  ASSERT_TRUE(Simulated(Admob().bannerView));
+  EXPECT_EQ(Simulated(Admob().bannerView)->position(), 0);
   Admob().DestroyBanner();
-  auto destroyed = Admob().bannerView;
+  auto destroyed = Simulated(Admob().bannerView);
   EXPECT_TRUE(destroyed->destroyed());
   Admob().ShowHiddenBanner();
-  EXPECT_EQ(Admob().bannerView, destroyed);
+  EXPECT_EQ(Simulated(Admob().bannerView), destroyed);
   EXPECT_EQ(sim_.admob().banners().size(), 1u);
   EXPECT_FALSE(destroyed->visible());
 }
 
 TEST_F(AdmobTest, WatchedVideoPaysOnceLogsAwardedAndRequestsTwoLoads) {
   Load();
-  auto video = Admob().rewardBasedVideo;
+  auto video = Simulated(Admob().rewardBasedVideo);
   video->CompleteLoad();
   CompletionProbe first, second;
   Admob().ShowRewardBasedVideo(first.Make());
@@ -160,7 +162,7 @@ TEST_F(AdmobTest, WatchedVideoPaysOnceLogsAwardedAndRequestsTwoLoads) {
 
 TEST_F(AdmobTest, SkippedVideoPaysNothingAndReloadsOnce) {
   Load();
-  auto video = Admob().rewardBasedVideo;
+  auto video = Simulated(Admob().rewardBasedVideo);
   video->CompleteLoad();
   CompletionProbe probe;
   Admob().ShowRewardBasedVideo(probe.Make());
@@ -175,7 +177,7 @@ TEST_F(AdmobTest, SkippedVideoPaysNothingAndReloadsOnce) {
 TEST_F(AdmobTest, NotLoadedVideoLogsAndLoadsWithoutKeepingTheCompletion) {
   Load();
   CompletionProbe kept, refused;
-  auto video = Admob().rewardBasedVideo;
+  auto video = Simulated(Admob().rewardBasedVideo);
   video->CompleteLoad();
   Admob().ShowRewardBasedVideo(kept.Make());
   // While it plays nothing is loaded: the next request is refused.
@@ -191,7 +193,7 @@ TEST_F(AdmobTest, NotLoadedVideoLogsAndLoadsWithoutKeepingTheCompletion) {
 
 TEST_F(AdmobTest, VideoShownWithoutCompletionPaysNoEarlierOne) {
   Load();
-  auto video = Admob().rewardBasedVideo;
+  auto video = Simulated(Admob().rewardBasedVideo);
   video->CompleteLoad();
   CompletionProbe probe;
   Admob().ShowRewardBasedVideo(probe.Make());
@@ -208,7 +210,7 @@ TEST_F(AdmobTest, VideoShownWithoutCompletionPaysNoEarlierOne) {
 
 TEST_F(AdmobTest, CompletionOfADestroyedOwnerStopsOnTheLoggedFault) {
   Load();
-  auto video = Admob().rewardBasedVideo;
+  auto video = Simulated(Admob().rewardBasedVideo);
   video->CompleteLoad();
   auto& owner = engine_.CreateObject("Owner").AddComponent<CompletionOwner>();
   CompletionProbe probe;
@@ -261,9 +263,9 @@ TEST_F(OrviaTest, StartedOfflineItAnswersNotReadyAllRunAndTheFacadeFallsBackToAd
 
   // AdMob started offline as well; give it adverts by hand.
   Admob().RequestInterstitial();
-  Admob().interstitial->CompleteLoad();
+  Simulated(Admob().interstitial)->CompleteLoad();
   Admob().RequestRewardBasedVideo();
-  Admob().rewardBasedVideo->CompleteLoad();
+  Simulated(Admob().rewardBasedVideo)->CompleteLoad();
   AdsManager::ShowInterstitial(InterstitialAdPriority::Orvia);
   ASSERT_TRUE(sim_.CurrentAdvert());
   EXPECT_EQ(sim_.CurrentAdvert()->network, adsim::Network::Admob);

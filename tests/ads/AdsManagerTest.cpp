@@ -21,10 +21,10 @@ class FacadeTest : public AdsTest {
 
   void SetReady(bool admobReady, bool orviaReady, bool rewarded) {
     if (rewarded) {
-      if (admobReady) Admob().rewardBasedVideo->CompleteLoad();
+      if (admobReady) Simulated(Admob().rewardBasedVideo)->CompleteLoad();
       sim_.orvia().SetReady("rewardedVideo", orviaReady);
     } else {
-      if (admobReady) Admob().interstitial->CompleteLoad();
+      if (admobReady) Simulated(Admob().interstitial)->CompleteLoad();
       sim_.orvia().SetReady("video", orviaReady);
     }
   }
@@ -37,10 +37,14 @@ class FacadeTest : public AdsTest {
     int admobInterstitialLoads, admobRewardedLoads;
   };
   Counts Take() {
-    return {Admob().interstitial->showRequests(), Admob().rewardBasedVideo->showRequests(),
-            sim_.orvia().shows("video"),          sim_.orvia().shows("rewardedVideo"),
-            sim_.applovin().interstitialShows(),  sim_.admob().interstitials().size(),
-            Admob().interstitial->loadRequests(), Admob().rewardBasedVideo->loadRequests()};
+    return {Simulated(Admob().interstitial)->showRequests(),
+            Simulated(Admob().rewardBasedVideo)->showRequests(),
+            sim_.orvia().shows("video"),
+            sim_.orvia().shows("rewardedVideo"),
+            sim_.applovin().interstitialShows(),
+            sim_.admob().interstitials().size(),
+            Simulated(Admob().interstitial)->loadRequests(),
+            Simulated(Admob().rewardBasedVideo)->loadRequests()};
   }
   Shower Shown(const Counts& before, bool rewarded) {
     const Counts now = Take();
@@ -111,7 +115,7 @@ TEST_P(RewardedRouting, ShowsAtTheFirstReadyNetworkAndOnlyItsRewardPays) {
   EXPECT_EQ(static_cast<bool>(Orvia().onRewarded), shown == OrviaShows);
 
   // The other network reporting a reward pays nothing.
-  if (shown != AdmobShows) Admob().rewardBasedVideo->SendRewarded();
+  if (shown != AdmobShows) Simulated(Admob().rewardBasedVideo)->SendRewarded();
   if (shown != OrviaShows) sim_.orvia().SendFinish(adsim::orvia::ShowResult::Finished);
   Step();
   EXPECT_EQ(probe.runs, 0);
@@ -219,7 +223,7 @@ TEST_F(FacadeTest, WithAdsRemovedRewardedVideosStillShowAndPay) {
 
 TEST_F(FacadeTest, OfflineNothingRunsNotEvenTheBannerDestruction) {
   AdsManager::ShowAdmobBanner(1);
-  auto banner = Admob().bannerView;
+  auto banner = Simulated(Admob().bannerView);
   ASSERT_TRUE(banner);
   EXPECT_EQ(banner->position(), 1);
   banner->CompleteLoad();
@@ -239,12 +243,12 @@ TEST_F(FacadeTest, OfflineNothingRunsNotEvenTheBannerDestruction) {
   AdsManager::DestroyAdmobBanner();
   EXPECT_TRUE(banner->destroyed());
   // The destroyed view stays in place.
-  EXPECT_EQ(Admob().bannerView, banner);
+  EXPECT_EQ(Simulated(Admob().bannerView), banner);
 }
 
 TEST_F(FacadeTest, RemoveAllAdsHidesTheBannerUntilShownAgain) {
   AdsManager::ShowAdmobBanner(1);
-  auto banner = Admob().bannerView;
+  auto banner = Simulated(Admob().bannerView);
   banner->CompleteLoad();
   EXPECT_TRUE(banner->visible());
 
@@ -261,9 +265,9 @@ TEST_F(FacadeTest, RemoveAllAdsHidesTheBannerUntilShownAgain) {
 }
 
 TEST_F(FacadeTest, SingleNetworkInterstitialsGoToTheirNetwork) {
-  Admob().interstitial->CompleteLoad();
+  Simulated(Admob().interstitial)->CompleteLoad();
   AdsManager::ShowAdmobInterstitial();
-  EXPECT_EQ(Admob().interstitial->state(), adsim::admob::AdState::Showing);
+  EXPECT_EQ(Simulated(Admob().interstitial)->state(), adsim::admob::AdState::Showing);
 
   sim_.orvia().SetReady("video", true);
   AdsManager::ShowOrviaInterstitial();

@@ -17,6 +17,7 @@
 #include "ads/AudienceNetworkController.h"
 #include "ads/ChartboostAdsController.h"
 #include "ads/OrviaAdsController.h"
+#include "ads/Simulated.h"
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "core/PrefKeys.h"
@@ -35,7 +36,7 @@ inline constexpr double kFrame = 1.0 / 60.0;
 class AdsTest : public ::testing::Test {
  protected:
   explicit AdsTest(uint64_t seed = 7)
-      : engine_(EngineOptions{seed}), sim_(adsim::AdSim::Of(engine_)) {
+      : engine_(EngineOptions{seed}), sim_(adsim::AdSim::Install(engine_)) {
     engine_.log().AddSink(log_);
     SetOnline(true);
     // The scene of these tests: the five controllers with test identifiers, and whatever a test

@@ -20,12 +20,12 @@ TEST_F(AudienceTest, StartLoadsBothAdvertsRegisteredWithItsObject) {
   ASSERT_EQ(Sdk().interstitials().size(), 1u);
   ASSERT_EQ(Sdk().rewardedVideos().size(), 1u);
   EXPECT_EQ(Lines("Loaing interstitial"), 1u);
-  EXPECT_EQ(An().interstitialAd->placementId(), "test-audience-interstitial");
-  EXPECT_TRUE(An().interstitialAd->registered());
+  EXPECT_EQ(Simulated(An().interstitialAd)->placementId(), "test-audience-interstitial");
+  EXPECT_TRUE(Simulated(An().interstitialAd)->registered());
   EXPECT_TRUE(An().IsRewardedAdObjectInitialised());
   EXPECT_FALSE(An().IsRewardedAdLoaded());
-  An().interstitialAd->CompleteLoad();
-  An().rewardedVideoAd->CompleteLoad();
+  Simulated(An().interstitialAd)->CompleteLoad();
+  Simulated(An().rewardedVideoAd)->CompleteLoad();
   Step();
   EXPECT_TRUE(An().isInterstitialLoaded);
   EXPECT_TRUE(An().IsRewardedAdLoaded());
@@ -35,7 +35,7 @@ TEST_F(AudienceTest, StartLoadsBothAdvertsRegisteredWithItsObject) {
 
 TEST_F(AudienceTest, InterstitialFailuresRetryWithoutLimitAndClosesReload) {
   for (int i = 1; i <= 6; ++i) {
-    An().interstitialAd->FailLoad("No fill");
+    Simulated(An().interstitialAd)->FailLoad("No fill");
     Step();
     EXPECT_EQ(Sdk().interstitials().size(), static_cast<size_t>(i + 1));
   }
@@ -43,20 +43,20 @@ TEST_F(AudienceTest, InterstitialFailuresRetryWithoutLimitAndClosesReload) {
   EXPECT_FALSE(An().ShowInterstitial());
   EXPECT_EQ(Sdk().interstitials().size(), 8u);
 
-  An().interstitialAd->CompleteLoad();
+  Simulated(An().interstitialAd)->CompleteLoad();
   Step();
-  auto shown = An().interstitialAd;
+  auto shown = Simulated(An().interstitialAd);
   EXPECT_TRUE(An().ShowInterstitial());
   EXPECT_FALSE(An().isInterstitialLoaded);
   sim_.EndAdvert(Outcome::Closed);
   Step();
   EXPECT_EQ(Lines("Interstitial ad did close."), 1u);
   EXPECT_TRUE(shown->disposed());
-  EXPECT_NE(An().interstitialAd, shown);
+  EXPECT_NE(Simulated(An().interstitialAd), shown);
 }
 
 TEST_F(AudienceTest, RewardedCompletionRunsAtCloseOnceWatchedOrNot) {
-  auto video = An().rewardedVideoAd;
+  auto video = Simulated(An().rewardedVideoAd);
   video->CompleteLoad();
   Step();
   CompletionProbe probe;
@@ -67,15 +67,15 @@ TEST_F(AudienceTest, RewardedCompletionRunsAtCloseOnceWatchedOrNot) {
   EXPECT_EQ(probe.runs, 1);
   EXPECT_EQ(Lines("Rewarded video ad did close."), 1u);
   EXPECT_TRUE(video->disposed());
-  ASSERT_NE(An().rewardedVideoAd, video);
+  ASSERT_NE(Simulated(An().rewardedVideoAd), video);
   // A second close report of the new video pays nothing more.
-  An().rewardedVideoAd->SendClose();
+  Simulated(An().rewardedVideoAd)->SendClose();
   Step();
   EXPECT_EQ(probe.runs, 1);
 }
 
 TEST_F(AudienceTest, RewardedFailuresOnlyLogAndUnvalidatedRewardsReload) {
-  An().rewardedVideoAd->FailLoad("Invalid identifier");
+  Simulated(An().rewardedVideoAd)->FailLoad("Invalid identifier");
   Step();
   EXPECT_EQ(Lines("RewardedVideo ad failed to load with error: Invalid identifier"), 1u);
   EXPECT_EQ(Sdk().rewardedVideos().size(), 1u);
@@ -85,7 +85,7 @@ TEST_F(AudienceTest, RewardedFailuresOnlyLogAndUnvalidatedRewardsReload) {
   EXPECT_EQ(Sdk().rewardedVideos().size(), 2u);
   EXPECT_FALSE(An().onRewardedVideoCompleted);
 
-  An().rewardedVideoAd->SendNotValidated();
+  Simulated(An().rewardedVideoAd)->SendNotValidated();
   Step();
   EXPECT_EQ(Sdk().rewardedVideos().size(), 3u);
   EXPECT_EQ(Lines("Rewarded video ad not validated, or no response from server"), 1u);
@@ -94,7 +94,7 @@ TEST_F(AudienceTest, RewardedFailuresOnlyLogAndUnvalidatedRewardsReload) {
 TEST_F(AudienceTest, BannerCyclesTopBottomPointTop) {
   An().LoadBanner();
   EXPECT_EQ(Lines("Loaing banner"), 1u);
-  auto banner = An().adView;
+  auto banner = Simulated(An().adView);
   ASSERT_TRUE(banner);
   EXPECT_EQ(An().currentAdViewPosition, 1);
   EXPECT_FALSE(banner->shown());
@@ -140,7 +140,7 @@ TEST_F(AudienceTest, TurningTheScreenPlacesTheBannerAgainOncePerTurn) {
   engine_.device().SetOrientation(ScreenOrientation::Portrait);
   An().bannerPosition = 2;
   An().LoadBanner();
-  auto banner = An().adView;
+  auto banner = Simulated(An().adView);
   banner->CompleteLoad();
   Step();
   ASSERT_EQ(banner->showCalls(), 1);
@@ -162,18 +162,18 @@ TEST_F(AudienceTest, TurningTheScreenPlacesTheBannerAgainOncePerTurn) {
 
 TEST_F(AudienceTest, BannerFailuresReloadAndDestructionDisposesEverything) {
   An().LoadBanner();
-  auto first = An().adView;
+  auto first = Simulated(An().adView);
   first->FailLoad("No fill");
   Step();
   EXPECT_EQ(Lines("Banner failed to load with error: No fill"), 1u);
   EXPECT_TRUE(first->disposed());
-  ASSERT_NE(An().adView, first);
+  ASSERT_NE(Simulated(An().adView), first);
   An().DestroyBanner();
-  EXPECT_TRUE(An().adView->disposed());
-  EXPECT_TRUE(An().adView);
+  EXPECT_TRUE(Simulated(An().adView)->disposed());
+  EXPECT_TRUE(Simulated(An().adView));
 
-  auto interstitial = An().interstitialAd;
-  auto video = An().rewardedVideoAd;
+  auto interstitial = Simulated(An().interstitialAd);
+  auto video = Simulated(An().rewardedVideoAd);
   engine_.Destroy(An().object());
   Step();
   EXPECT_TRUE(interstitial->disposed());

@@ -43,28 +43,28 @@ TYPED_TEST(EveryController, CopyInReloadedSceneDiesAtCreation) {
 TEST_F(SingletonTest, FirstAdmobInstanceKeepsAdvertsCountersAndCompletionAcrossReloads) {
   Load();
   AdmobAdsController& admob = Admob();
-  admob.interstitial->CompleteLoad();
-  admob.rewardBasedVideo->CompleteLoad();
+  Simulated(admob.interstitial)->CompleteLoad();
+  Simulated(admob.rewardBasedVideo)->CompleteLoad();
   admob.interRecheckCounter = 2;
   admob.bannerRecheckCounter = 1;
   CompletionProbe probe;
   admob.ShowRewardBasedVideo(probe.Make());
-  const auto interstitial = admob.interstitial;
+  const auto interstitial = Simulated(admob.interstitial);
   const size_t interstitialsBefore = sim_.admob().interstitials().size();
-  const int rewardedLoadsBefore = admob.rewardBasedVideo->loadRequests();
+  const int rewardedLoadsBefore = Simulated(admob.rewardBasedVideo)->loadRequests();
 
   for (int reload = 0; reload < 3; ++reload) {
     engine_.LoadSceneNow("Ads");
     Step();
   }
   EXPECT_EQ(&Admob(), &admob);
-  EXPECT_EQ(admob.interstitial, interstitial);
+  EXPECT_EQ(Simulated(admob.interstitial), interstitial);
   EXPECT_TRUE(admob.IsInterstitialLoaded());
   EXPECT_EQ(admob.interRecheckCounter, 2);
   EXPECT_EQ(admob.bannerRecheckCounter, 1);
   // The copies never got to their start step, which would have requested adverts.
   EXPECT_EQ(sim_.admob().interstitials().size(), interstitialsBefore);
-  EXPECT_EQ(admob.rewardBasedVideo->loadRequests(), rewardedLoadsBefore);
+  EXPECT_EQ(Simulated(admob.rewardBasedVideo)->loadRequests(), rewardedLoadsBefore);
 
   // The completion handed over before the reloads is still the one the reward pays.
   sim_.EndAdvert(adsim::Outcome::Watched);

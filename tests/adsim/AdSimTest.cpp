@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "ads/Simulated.h"
 #include "core/Engine.h"
 #include "core/Operations.h"
 #include "platform/adsim/AdSim.h"
@@ -18,6 +19,8 @@
 
 namespace slap::adsim {
 namespace {
+
+using testing::Simulated;
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -76,10 +79,10 @@ TEST_P(Loads, EndAfterTheLatencyWithTheirOutcome) {
     n.maxLatency = 1.0;
   });
   Online(c.online);
-  auto admob = sim_.admob().CreateInterstitial(c.identifier);
+  auto admob = Simulated(sim_.admob().CreateInterstitial(c.identifier));
   admob->AddFailedToLoadHandler(
       [this](admob::Sender, admob::FailedToLoadArgs a) { Heard("admob " + a.message); });
-  auto audience = sim_.audience().CreateInterstitial(c.identifier);
+  auto audience = Simulated(sim_.audience().CreateInterstitial(c.identifier));
   audience->didLoad = [this] { Heard("audience loaded"); };
   audience->didFailWithError = [this](std::string e) { Heard("audience " + e); };
   sim_.chartboost().didFailToLoadInterstitial.Add(
@@ -132,7 +135,7 @@ TEST_F(SimTest, FillRateAndLatencyFollowTheSettingsAndTheSeed) {
     sim.config(Network::Admob).fillRate = 0.3;
     std::vector<std::shared_ptr<admob::Interstitial>> ads;
     for (int i = 0; i < 400; ++i) {
-      ads.push_back(sim.admob().CreateInterstitial("unit"));
+      ads.push_back(Simulated(sim.admob().CreateInterstitial("unit")));
       ads.back()->LoadAd(admob::AdRequest::Builder().Build());
     }
     frames.assign(ads.size(), 0);
@@ -167,7 +170,7 @@ TEST_F(SimTest, ReportsComeFromTheReportingThreadNeverInsideTheCall) {
     n.minLatency = n.maxLatency = 0;
     n.fillRate = 0;
   });
-  auto ad = sim_.admob().CreateInterstitial("unit");
+  auto ad = Simulated(sim_.admob().CreateInterstitial("unit"));
   ad->AddFailedToLoadHandler([this](admob::Sender, admob::FailedToLoadArgs) { Heard("failed"); });
   ad->LoadAd(admob::AdRequest::Builder().Build());
   EXPECT_TRUE(heard().empty());
@@ -177,7 +180,7 @@ TEST_F(SimTest, ReportsComeFromTheReportingThreadNeverInsideTheCall) {
   EXPECT_NE(threads_[0], std::this_thread::get_id());
 
   sim_.SetDelivery(AdSim::Delivery::FrameLoop);
-  auto other = sim_.admob().CreateInterstitial("unit");
+  auto other = Simulated(sim_.admob().CreateInterstitial("unit"));
   other->AddFailedToLoadHandler([this](admob::Sender, admob::FailedToLoadArgs) { Heard("again"); });
   other->LoadAd(admob::AdRequest::Builder().Build());
   EXPECT_EQ(heard().size(), 1u);
@@ -188,7 +191,7 @@ TEST_F(SimTest, ReportsComeFromTheReportingThreadNeverInsideTheCall) {
 
 TEST_F(SimTest, ScriptedNetworksDoNothingByThemselves) {
   sim_.ForEachConfig([](NetworkConfig& n) { n.scripted = true; });
-  auto ad = sim_.admob().CreateInterstitial("unit");
+  auto ad = Simulated(sim_.admob().CreateInterstitial("unit"));
   ad->LoadAd(admob::AdRequest::Builder().Build());
   sim_.orvia().Initialize("game", true);
   sim_.chartboost().SetAutoCacheAds(true);
@@ -274,7 +277,7 @@ TEST_P(Faults, BendTheReportsOfAWatchedVideo) {
   const FaultCase& c = GetParam();
   sim_.config(Network::Admob).faults = c.faults;
   sim_.config(Network::Admob).fillRate = 1;
-  auto video = sim_.admob().RewardedVideoObject();
+  auto video = Simulated(sim_.admob().RewardedVideoObject());
   video->AddRewardedHandler([this](admob::Sender, admob::Reward) { Heard("reward"); });
   video->AddClosedHandler([this](admob::Sender, admob::EventArgs) { Heard("closed"); });
   video->LoadAd(admob::AdRequest::Builder().Build(), "unit");
@@ -414,7 +417,7 @@ TEST_F(SimTest, ApplovinDeliversEventsByNameOnTheFrameLoop) {
 TEST_F(SimTest, AudienceObjectsGoQuietWithTheirRegisteredObject) {
   sim_.ForEachConfig([](NetworkConfig& n) { n.fillRate = 1; });
   auto& owner = engine_.CreateObject("Owner");
-  auto ad = sim_.audience().CreateRewardedVideo("placement");
+  auto ad = Simulated(sim_.audience().CreateRewardedVideo("placement"));
   ad->Register(owner);
   int loads = 0;
   ad->didLoad = [&] { ++loads; };

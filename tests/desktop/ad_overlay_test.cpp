@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ads/AdsTestFixture.h"
+#include "ads/Simulated.h"
 #include "app/AdOverlay.h"
 #include "core/Engine.h"
 #include "platform/adsim/AdSim.h"
@@ -23,6 +24,7 @@ using adsim::AdKind;
 using adsim::AdSim;
 using adsim::Network;
 using adsim::Outcome;
+using testing::Simulated;
 
 const OverlayItem* WithText(const std::vector<OverlayItem>& items, const std::string& text) {
   for (const OverlayItem& item : items) {
@@ -67,8 +69,8 @@ TEST_F(AdOverlayTest, AnAdmobBannerShowsOnlyOnceLoadedAndWhereTheGamePutIt) {
                {4, 0, 1770}, {5, 120, 1770}, {6, 60, 885}, {9, 60, 1770}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.position);
-    auto banner =
-        sim_.admob().CreateBannerView("banner-unit", adsim::admob::kStandardBanner, c.position);
+    auto banner = Simulated(
+        sim_.admob().CreateBannerView("banner-unit", adsim::admob::kStandardBanner, c.position));
     EXPECT_TRUE(Items().empty()) << "a banner that has not loaded shows nothing";
     banner->LoadAd(adsim::admob::AdRequest::Builder().Build());
     banner->CompleteLoad();
@@ -113,7 +115,7 @@ TEST_F(AdOverlayTest, AnAudienceNetworkBannerShowsAtItsPositionOrPointOnlyWhenSh
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.size));
-    auto view = sim_.audience().CreateAdView("an-banner", c.size);
+    auto view = Simulated(sim_.audience().CreateAdView("an-banner", c.size));
     view->LoadAd();
     view->CompleteLoad();
     EXPECT_TRUE(Items().empty()) << "loaded but not yet shown";

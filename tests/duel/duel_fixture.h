@@ -24,6 +24,7 @@
 #include "duel/EnemyController.h"
 #include "duel/GameController.h"
 #include "duel/PlayerManager.h"
+#include "platform/adsim/AdSim.h"
 #include "scenes/Scenes.h"
 
 namespace slap::testing {
@@ -36,6 +37,7 @@ class DuelFixture : public ::testing::Test {
     log = std::make_shared<CaptureSink>();
     engine.log().AddSink(log);
     engine.SetInputBackend(&input);
+    adsim::AdSim::Install(engine);
     RegisterScenes(engine);
   }
 

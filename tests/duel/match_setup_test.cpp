@@ -175,6 +175,7 @@ TEST_F(MatchSetup, DifferentSeedsMeetDifferentOpponentsAndAOneEntryListAlwaysThe
   for (uint64_t seed = 1; seed <= 12; ++seed) {
     for (bool onlyThird : {false, true}) {
       Engine e(EngineOptions{seed});
+      adsim::AdSim::Install(e);
       RegisterScenes(e);
       e.LoadSceneNow("Main");
       auto& g = e.RequireObjectOfType<GameController>();

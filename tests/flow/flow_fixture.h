@@ -11,6 +11,7 @@
 #include "ads/ApplovinAdsController.h"
 #include "ads/OrviaAdsController.h"
 #include "ads/ReviveOfferwall.h"
+#include "ads/Simulated.h"
 #include "core/Tween.h"
 #include "duel/duel_fixture.h"
 #include "flow/SplashManager.h"
@@ -42,7 +43,9 @@ class FlowFixture : public DuelFixture {
     sim.orvia().CompleteInitialization(true);
     sim.orvia().SetReady(placement, true);
   }
-  void AdmobVideoReady() { AdmobAdsController::Instance().rewardBasedVideo->CompleteLoad(); }
+  void AdmobVideoReady() {
+    Simulated(AdmobAdsController::Instance().rewardBasedVideo)->CompleteLoad();
+  }
   // The viewer ends the advert on the screen; its reports are on the frame loop a frame later.
   void EndAdvert(adsim::Outcome outcome) {
     ASSERT_TRUE(sim.CurrentAdvert().has_value()) << "no advert showing";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/AdNetworks.h"
 #include "core/Engine.h"
 #include "platform/adsim/Admob.h"
 #include "platform/adsim/Applovin.h"
@@ -72,6 +73,13 @@ AdSim::~AdSim() {
 
 AdSim& AdSim::Of(Engine& engine) {
   return engine.System<AdSim>();
+}
+
+AdSim& AdSim::Install(Engine& engine) {
+  AdSim& sim = Of(engine);
+  SetAdNetworks(engine,
+                {&sim.admob(), &sim.orvia(), &sim.chartboost(), &sim.applovin(), &sim.audience()});
+  return sim;
 }
 
 void AdSim::ForEachConfig(const std::function<void(NetworkConfig&)>& change) {

@@ -1,7 +1,7 @@
 // The simulated ad networks of one engine: a clock driven by the frame loop, a seeded random
 // source, the full-screen advert on the screen with its simulated viewer, fault injection, and the
-// thread the networks report from. Each network's own SDK lives in its own header and is reached
-// through AdSim::Of(engine).
+// thread the networks report from. Each network's own SDK lives in its own header, implements that
+// network's interfaces from src/ads, and is reached through AdSim::Of(engine).
 #pragma once
 
 #include <cstdint>
@@ -113,7 +113,11 @@ class AdSim : public EngineSystem {
 
   explicit AdSim(Engine& engine);
   ~AdSim() override;
+  // The engine's simulated networks, made on first use; the ad controllers see them only once
+  // they are installed.
   static AdSim& Of(Engine& engine);
+  // Wires the simulated networks into the engine's ad controllers (SetAdNetworks).
+  static AdSim& Install(Engine& engine);
 
   void Run(Phase phase) override;
   Engine& engine() const { return engine_; }

@@ -157,19 +157,24 @@ void RewardedVideo::SendClosed() {
 
 // --- the SDK -----------------------------------------------------------------------------------
 
-std::shared_ptr<Interstitial> Sdk::CreateInterstitial(std::string adUnitId) {
+std::shared_ptr<sdk::admob::Interstitial> Sdk::CreateInterstitial(std::string adUnitId) {
   interstitials_.push_back(std::make_shared<Interstitial>(*this, std::move(adUnitId)));
   return interstitials_.back();
 }
 
-std::shared_ptr<BannerView> Sdk::CreateBannerView(std::string adUnitId, AdSize size, int position) {
+std::shared_ptr<sdk::admob::BannerView> Sdk::CreateBannerView(std::string adUnitId, AdSize size,
+                                                              int position) {
   banners_.push_back(std::make_shared<BannerView>(*this, std::move(adUnitId), size, position));
   ++liveBanners_;
   if (liveBanners_ > mostLiveBanners_) mostLiveBanners_ = liveBanners_;
   return banners_.back();
 }
 
-std::shared_ptr<RewardedVideo> Sdk::RewardedVideoObject() {
+std::shared_ptr<sdk::admob::RewardedVideo> Sdk::RewardedVideoObject() {
+  return rewardedVideo();
+}
+
+std::shared_ptr<RewardedVideo> Sdk::rewardedVideo() {
   if (!rewarded_) rewarded_ = std::make_shared<RewardedVideo>(*this);
   return rewarded_;
 }

@@ -1,5 +1,6 @@
-// Simulated AdMob SDK: interstitial objects, banner views and the one rewarded-video object of
-// the app. Reports carry the reporting object as sender and come from the reporting thread.
+// Simulated AdMob SDK behind the AdMob interfaces: interstitial objects, banner views and the one
+// rewarded-video object of the app. Reports carry the reporting object as sender and come from the
+// reporting thread.
 #pragma once
 
 #include <cstdint>
@@ -8,81 +9,40 @@
 #include <string>
 #include <vector>
 
+#include "ads/sdk/AdmobSdk.h"
+#include "ads/sdk/ReportList.h"
 #include "platform/adsim/AdSim.h"
-#include "platform/adsim/Handlers.h"
 
 namespace slap::adsim::admob {
 
-// Banner positions, numbered as the game passes them.
-enum class AdPosition : int32_t {
-  Top = 0,
-  Bottom = 1,
-  TopLeft = 2,
-  TopRight = 3,
-  BottomLeft = 4,
-  BottomRight = 5,
-  Center = 6
-};
-
-struct AdSize {
-  int width;
-  int height;
-};
-inline constexpr AdSize kStandardBanner{320, 50};
-
-class AdRequest {
- public:
-  class Builder {
-   public:
-    // Whether the request asks for child-directed treatment.
-    Builder& ChildDirected(bool on) {
-      childDirected_ = on;
-      return *this;
-    }
-    AdRequest Build() const { return AdRequest(childDirected_); }
-
-   private:
-    std::optional<bool> childDirected_;
-  };
-  const std::optional<bool>& childDirected() const { return childDirected_; }
-
- private:
-  explicit AdRequest(std::optional<bool> childDirected) : childDirected_(childDirected) {}
-  std::optional<bool> childDirected_;
-};
-
-struct EventArgs {};
-struct FailedToLoadArgs {
-  std::string message;
-};
-struct Reward {
-  std::string type;
-  double amount = 0;
-};
-
-// What a report names as its sender.
-class AdObject {
- public:
-  virtual ~AdObject() = default;
-};
-using Sender = std::shared_ptr<AdObject>;
+using sdk::admob::AdPosition;
+using sdk::admob::AdRequest;
+using sdk::admob::AdSize;
+using sdk::admob::EventArgs;
+using sdk::admob::FailedToLoadArgs;
+using sdk::admob::kStandardBanner;
+using sdk::admob::Reward;
+using sdk::admob::Sender;
 
 class Sdk;
 
 // Where a single-use advert object is in its life.
 enum class AdState { Idle, Loading, Loaded, Failed, Showing, Shown };
 
-class Interstitial : public AdObject, public std::enable_shared_from_this<Interstitial> {
+class Interstitial : public sdk::admob::Interstitial,
+                     public std::enable_shared_from_this<Interstitial> {
  public:
   Interstitial(Sdk& sdk, std::string adUnitId) : sdk_(sdk), adUnitId_(std::move(adUnitId)) {}
 
-  void AddFailedToLoadHandler(std::function<void(Sender, FailedToLoadArgs)> h) {
+  void AddFailedToLoadHandler(std::function<void(Sender, FailedToLoadArgs)> h) override {
     failedToLoad_.Add(std::move(h));
   }
-  void AddClosedHandler(std::function<void(Sender, EventArgs)> h) { closed_.Add(std::move(h)); }
-  void LoadAd(const AdRequest& request);
-  bool IsLoaded() const { return state_ == AdState::Loaded; }
-  void Show();
+  void AddClosedHandler(std::function<void(Sender, EventArgs)> h) override {
+    closed_.Add(std::move(h));
+  }
+  void LoadAd(const AdRequest& request) override;
+  bool IsLoaded() const override { return state_ == AdState::Loaded; }
+  void Show() override;
 
   const std::string& adUnitId() const { return adUnitId_; }
   AdState state() const { return state_; }
@@ -100,8 +60,8 @@ class Interstitial : public AdObject, public std::enable_shared_from_this<Inters
   void Resolve(LoadFailure failure, std::string message);
   Sdk& sdk_;
   std::string adUnitId_;
-  Event<Sender, FailedToLoadArgs> failedToLoad_;
-  Event<Sender, EventArgs> closed_;
+  sdk::Event<Sender, FailedToLoadArgs> failedToLoad_;
+  sdk::Event<Sender, EventArgs> closed_;
   AdState state_ = AdState::Idle;
   uint64_t loadToken_ = 0;
   int loadRequests_ = 0;
@@ -109,20 +69,22 @@ class Interstitial : public AdObject, public std::enable_shared_from_this<Inters
   std::optional<AdRequest> lastRequest_;
 };
 
-class BannerView : public AdObject, public std::enable_shared_from_this<BannerView> {
+class BannerView : public sdk::admob::BannerView, public std::enable_shared_from_this<BannerView> {
  public:
   BannerView(Sdk& sdk, std::string adUnitId, AdSize size, int position)
       : sdk_(sdk), adUnitId_(std::move(adUnitId)), size_(size), position_(position) {}
 
-  void AddFailedToLoadHandler(std::function<void(Sender, FailedToLoadArgs)> h) {
+  void AddFailedToLoadHandler(std::function<void(Sender, FailedToLoadArgs)> h) override {
     failedToLoad_.Add(std::move(h));
   }
-  void AddClosedHandler(std::function<void(Sender, EventArgs)> h) { closed_.Add(std::move(h)); }
+  void AddClosedHandler(std::function<void(Sender, EventArgs)> h) override {
+    closed_.Add(std::move(h));
+  }
   // Loads, and shows the banner once it has loaded.
-  void LoadAd(const AdRequest& request);
-  void Destroy();
-  void Hide() { hidden_ = true; }
-  void Show() { hidden_ = false; }
+  void LoadAd(const AdRequest& request) override;
+  void Destroy() override;
+  void Hide() override { hidden_ = true; }
+  void Show() override { hidden_ = false; }
 
   const std::string& adUnitId() const { return adUnitId_; }
   AdSize size() const { return size_; }
@@ -144,8 +106,8 @@ class BannerView : public AdObject, public std::enable_shared_from_this<BannerVi
   std::string adUnitId_;
   AdSize size_;
   int position_;
-  Event<Sender, FailedToLoadArgs> failedToLoad_;
-  Event<Sender, EventArgs> closed_;
+  sdk::Event<Sender, FailedToLoadArgs> failedToLoad_;
+  sdk::Event<Sender, EventArgs> closed_;
   bool loading_ = false;
   bool loaded_ = false;
   bool hidden_ = false;
@@ -156,16 +118,21 @@ class BannerView : public AdObject, public std::enable_shared_from_this<BannerVi
 };
 
 // The app's one rewarded-video object: loaded again and again.
-class RewardedVideo : public AdObject, public std::enable_shared_from_this<RewardedVideo> {
+class RewardedVideo : public sdk::admob::RewardedVideo,
+                      public std::enable_shared_from_this<RewardedVideo> {
  public:
   explicit RewardedVideo(Sdk& sdk) : sdk_(sdk) {}
 
-  void AddRewardedHandler(std::function<void(Sender, Reward)> h) { rewarded_.Add(std::move(h)); }
-  void AddClosedHandler(std::function<void(Sender, EventArgs)> h) { closed_.Add(std::move(h)); }
+  void AddRewardedHandler(std::function<void(Sender, Reward)> h) override {
+    rewarded_.Add(std::move(h));
+  }
+  void AddClosedHandler(std::function<void(Sender, EventArgs)> h) override {
+    closed_.Add(std::move(h));
+  }
   // A load while one is loading, showing or already loaded is ignored.
-  void LoadAd(const AdRequest& request, const std::string& adUnitId);
-  bool IsLoaded() const { return state_ == AdState::Loaded; }
-  void Show();
+  void LoadAd(const AdRequest& request, const std::string& adUnitId) override;
+  bool IsLoaded() const override { return state_ == AdState::Loaded; }
+  void Show() override;
 
   AdState state() const { return state_; }
   int loadRequests() const { return loadRequests_; }
@@ -185,8 +152,8 @@ class RewardedVideo : public AdObject, public std::enable_shared_from_this<Rewar
  private:
   void Resolve(LoadFailure failure);
   Sdk& sdk_;
-  Event<Sender, Reward> rewarded_;
-  Event<Sender, EventArgs> closed_;
+  sdk::Event<Sender, Reward> rewarded_;
+  sdk::Event<Sender, EventArgs> closed_;
   AdState state_ = AdState::Idle;
   uint64_t loadToken_ = 0;
   int loadRequests_ = 0;
@@ -195,14 +162,17 @@ class RewardedVideo : public AdObject, public std::enable_shared_from_this<Rewar
   std::optional<AdRequest> lastRequest_;
 };
 
-class Sdk {
+class Sdk : public sdk::admob::Sdk {
  public:
   explicit Sdk(AdSim& sim) : sim_(sim) {}
   AdSim& sim() const { return sim_; }
 
-  std::shared_ptr<Interstitial> CreateInterstitial(std::string adUnitId);
-  std::shared_ptr<BannerView> CreateBannerView(std::string adUnitId, AdSize size, int position);
-  std::shared_ptr<RewardedVideo> RewardedVideoObject();
+  std::shared_ptr<sdk::admob::Interstitial> CreateInterstitial(std::string adUnitId) override;
+  std::shared_ptr<sdk::admob::BannerView> CreateBannerView(std::string adUnitId, AdSize size,
+                                                           int position) override;
+  std::shared_ptr<sdk::admob::RewardedVideo> RewardedVideoObject() override;
+  // The simulated object behind the interface one.
+  std::shared_ptr<RewardedVideo> rewardedVideo();
 
   // For tests and the window: everything created so far, oldest first.
   const std::vector<std::shared_ptr<Interstitial>>& interstitials() const { return interstitials_; }

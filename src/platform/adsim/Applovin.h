@@ -1,43 +1,43 @@
-// Simulated AppLovin SDK: set up with an SDK key, it preloads one interstitial and one rewarded
-// video at a time and reports events by name to a listener, a scene object named at set-up. The
-// events are carried to the frame loop and handed to the operation "onAppLovinEventReceived" of
-// the first object of that name that offers it.
+// Simulated AppLovin SDK behind the AppLovin interface: set up with an SDK key, it preloads one
+// interstitial and one rewarded video at a time and reports events by name to a listener, a scene
+// object named at set-up. The events are carried to the frame loop and handed to the operation
+// "onAppLovinEventReceived" of the first object of that name that offers it.
 #pragma once
 
 #include <string>
 
+#include "ads/sdk/ApplovinSdk.h"
 #include "platform/adsim/AdSim.h"
 
 namespace slap::adsim::applovin {
 
-inline constexpr const char* kEventOperation = "onAppLovinEventReceived";
-// Event names.
-inline constexpr const char* kLoaded = "LOADED";
-inline constexpr const char* kLoadFailed = "LOADFAILED";
-inline constexpr const char* kDisplayed = "DISPLAYED";
-inline constexpr const char* kDisplayFailed = "DISPLAYFAILED";
-inline constexpr const char* kHidden = "HIDDEN";
-inline constexpr const char* kRewardApproved = "REWARDAPPROVED";
+using sdk::applovin::kDisplayed;
+using sdk::applovin::kDisplayFailed;
+using sdk::applovin::kEventOperation;
+using sdk::applovin::kHidden;
+using sdk::applovin::kLoaded;
+using sdk::applovin::kLoadFailed;
+using sdk::applovin::kRewardApproved;
 
-class Sdk {
+class Sdk : public sdk::applovin::Sdk {
  public:
   explicit Sdk(AdSim& sim) : sim_(sim) {}
   AdSim& sim() const { return sim_; }
 
   // The key is kept for the SDK's own use only: it is never logged or shown.
-  void SetSdkKey(std::string key) { key_ = std::move(key); }
-  void InitializeSdk();
+  void SetSdkKey(std::string key) override { key_ = std::move(key); }
+  void InitializeSdk() override;
   // "true" or "false".
-  void SetTestAdsEnabled(const std::string& text) { testAds_ = text == "true"; }
-  void SetEventListener(std::string objectName) {
+  void SetTestAdsEnabled(const std::string& text) override { testAds_ = text == "true"; }
+  void SetEventListener(std::string objectName) override {
     listener_ = std::move(objectName);
     hasListener_ = true;
   }
-  void PreloadInterstitial();
-  void LoadRewardedVideo();
-  void ShowInterstitial();
-  void ShowRewardedVideo();
-  bool HasPreloadedInterstitial() const { return interstitial_.state == State::Loaded; }
+  void PreloadInterstitial() override;
+  void LoadRewardedVideo() override;
+  void ShowInterstitial() override;
+  void ShowRewardedVideo() override;
+  bool HasPreloadedInterstitial() const override { return interstitial_.state == State::Loaded; }
 
   // For tests.
   bool hasSdkKey() const { return !key_.empty(); }

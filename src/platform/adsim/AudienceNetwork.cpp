@@ -159,17 +159,17 @@ void AdView::FailLoad(std::string error) {
 
 // --- the SDK -----------------------------------------------------------------------------------
 
-std::shared_ptr<InterstitialAd> Sdk::CreateInterstitial(std::string placementId) {
+std::shared_ptr<sdk::audience::InterstitialAd> Sdk::CreateInterstitial(std::string placementId) {
   interstitials_.push_back(std::make_shared<InterstitialAd>(*this, std::move(placementId)));
   return interstitials_.back();
 }
 
-std::shared_ptr<RewardedVideoAd> Sdk::CreateRewardedVideo(std::string placementId) {
+std::shared_ptr<sdk::audience::RewardedVideoAd> Sdk::CreateRewardedVideo(std::string placementId) {
   rewardedVideos_.push_back(std::make_shared<RewardedVideoAd>(*this, std::move(placementId)));
   return rewardedVideos_.back();
 }
 
-std::shared_ptr<AdView> Sdk::CreateAdView(std::string placementId, AdSize size) {
+std::shared_ptr<sdk::audience::AdView> Sdk::CreateAdView(std::string placementId, AdSize size) {
   adViews_.push_back(std::make_shared<AdView>(*this, std::move(placementId), size));
   return adViews_.back();
 }

@@ -1,6 +1,6 @@
-// Simulated Audience Network SDK: interstitial, rewarded-video and banner objects, each
-// registered with a scene object (reports stop when that object is gone), each with one callback
-// per report.
+// Simulated Audience Network SDK behind the Audience Network interfaces: interstitial,
+// rewarded-video and banner objects, each registered with a scene object (reports stop when that
+// object is gone), each with one callback per report.
 #pragma once
 
 #include <functional>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/sdk/AudienceNetworkSdk.h"
 #include "core/Object.h"
 #include "platform/adsim/AdSim.h"
 
@@ -17,18 +18,17 @@ class SceneObject;
 
 namespace slap::adsim::audience {
 
-enum class AdSize : int { Height50 = 0, Height90 = 1, Rectangle250 = 2 };
-enum class AdPosition : int { Custom = 0, Top = 1, Bottom = 2 };
+using sdk::audience::AdPosition;
+using sdk::audience::AdSize;
 
 class Sdk;
 
 // What the objects share: registration, disposal and the way reports go out.
-class Ad {
+class Ad : public virtual sdk::audience::Ad {
  public:
   Ad(Sdk& sdk, std::string placementId) : sdk_(sdk), placementId_(std::move(placementId)) {}
-  virtual ~Ad() = default;
-  void Register(SceneObject& owner);
-  void Dispose() { disposed_ = true; }
+  void Register(SceneObject& owner) override;
+  void Dispose() override { disposed_ = true; }
 
   const std::string& placementId() const { return placementId_; }
   bool disposed() const { return disposed_; }
@@ -50,14 +50,13 @@ class Ad {
 enum class AdState { Idle, Loading, Loaded, Failed, Showing, Shown };
 
 // What the two full-screen kinds share: loading and its reports, the close report.
-class FullScreenAd : public Ad, public std::enable_shared_from_this<FullScreenAd> {
+class FullScreenAd : public Ad,
+                     public virtual sdk::audience::FullScreenAd,
+                     public std::enable_shared_from_this<FullScreenAd> {
  public:
   using Ad::Ad;
-  std::function<void()> didLoad;
-  std::function<void(std::string)> didFailWithError;
-  std::function<void()> didClose;
 
-  void LoadAd();
+  void LoadAd() override;
   AdState state() const { return state_; }
   int showRequests() const { return showRequests_; }
 
@@ -74,32 +73,29 @@ class FullScreenAd : public Ad, public std::enable_shared_from_this<FullScreenAd
   int showRequests_ = 0;
 };
 
-class InterstitialAd : public FullScreenAd {
+class InterstitialAd : public FullScreenAd, public sdk::audience::InterstitialAd {
  public:
   using FullScreenAd::FullScreenAd;
-  bool Show();
+  bool Show() override;
 };
 
-class RewardedVideoAd : public FullScreenAd {
+class RewardedVideoAd : public FullScreenAd, public sdk::audience::RewardedVideoAd {
  public:
   using FullScreenAd::FullScreenAd;
-  // The server did not validate the reward.
-  std::function<void()> didFail;
-
-  bool Show();
+  bool Show() override;
   void SendNotValidated();
 };
 
-class AdView : public Ad, public std::enable_shared_from_this<AdView> {
+class AdView : public Ad,
+               public sdk::audience::AdView,
+               public std::enable_shared_from_this<AdView> {
  public:
   AdView(Sdk& sdk, std::string placementId, AdSize size)
       : Ad(sdk, std::move(placementId)), size_(size) {}
-  std::function<void()> didLoad;
-  std::function<void(std::string)> didFailWithError;
 
-  void LoadAd();
-  bool Show(AdPosition position);
-  bool Show(double x, double y);
+  void LoadAd() override;
+  bool Show(AdPosition position) override;
+  bool Show(double x, double y) override;
 
   AdSize size() const { return size_; }
   bool loaded() const { return loaded_; }
@@ -126,14 +122,17 @@ class AdView : public Ad, public std::enable_shared_from_this<AdView> {
   int showCalls_ = 0;
 };
 
-class Sdk {
+class Sdk : public sdk::audience::Sdk {
  public:
   explicit Sdk(AdSim& sim) : sim_(sim) {}
   AdSim& sim() const { return sim_; }
 
-  std::shared_ptr<InterstitialAd> CreateInterstitial(std::string placementId);
-  std::shared_ptr<RewardedVideoAd> CreateRewardedVideo(std::string placementId);
-  std::shared_ptr<AdView> CreateAdView(std::string placementId, AdSize size);
+  std::shared_ptr<sdk::audience::InterstitialAd> CreateInterstitial(
+      std::string placementId) override;
+  std::shared_ptr<sdk::audience::RewardedVideoAd> CreateRewardedVideo(
+      std::string placementId) override;
+  std::shared_ptr<sdk::audience::AdView> CreateAdView(std::string placementId,
+                                                      AdSize size) override;
 
   const std::vector<std::shared_ptr<InterstitialAd>>& interstitials() const {
     return interstitials_;

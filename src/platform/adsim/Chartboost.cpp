@@ -20,20 +20,6 @@ ImpressionError ErrorFor(LoadFailure f) {
 }
 }  // namespace
 
-const char* ErrorName(ImpressionError error) {
-  switch (error) {
-    case ImpressionError::Internal:
-      return "Internal";
-    case ImpressionError::Offline:
-      return "Offline";
-    case ImpressionError::NoFill:
-      return "NoFill";
-    case ImpressionError::InvalidIdentifier:
-      return "InvalidIdentifier";
-  }
-  return "Internal";
-}
-
 // The SDK starts itself the first time the game touches it.
 void Sdk::Start() {
   if (started_) return;

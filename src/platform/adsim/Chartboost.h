@@ -1,47 +1,31 @@
-// Simulated Chartboost SDK: it starts by itself, caches interstitials and rewarded videos per
-// location (by itself too, when automatic caching is on), and announces what happens through
-// seven reports that the game attaches handlers to.
+// Simulated Chartboost SDK behind the Chartboost interface: it starts by itself, caches
+// interstitials and rewarded videos per location (by itself too, when automatic caching is on), and
+// announces what happens through seven reports that the game attaches handlers to.
 #pragma once
 
 #include <map>
 #include <string>
 #include <utility>
 
+#include "ads/sdk/ChartboostSdk.h"
 #include "platform/adsim/AdSim.h"
-#include "platform/adsim/Handlers.h"
 
 namespace slap::adsim::chartboost {
 
-// The place in the game where an advert is shown.
-struct Location {
-  std::string name;
-  static Location Default() { return {"Default"}; }
-  bool operator==(const Location&) const = default;
-};
+using sdk::chartboost::ErrorName;
+using sdk::chartboost::ImpressionError;
+using sdk::chartboost::Location;
 
-enum class ImpressionError { Internal, Offline, NoFill, InvalidIdentifier };
-const char* ErrorName(ImpressionError error);
-
-class Sdk {
+class Sdk : public sdk::chartboost::Sdk {
  public:
   explicit Sdk(AdSim& sim) : sim_(sim) {}
   AdSim& sim() const { return sim_; }
 
-  // The seven reports.
-  Event<bool> didInitialize;
-  Event<Location> didCacheInterstitial;
-  Event<Location, ImpressionError> didFailToLoadInterstitial;
-  Event<Location> didCloseInterstitial;
-  Event<Location, ImpressionError> didFailToLoadRewardedVideo;
-  Event<Location> didCloseRewardedVideo;
-  Event<Location, int> didCompleteRewardedVideo;
-
-  void SetAutoCacheAds(bool on);
-  void CacheInterstitial(const Location& location);
-  // Shows the cached interstitial, or fetches one and shows it as soon as it arrives.
-  void ShowInterstitial(const Location& location);
-  void CacheRewardedVideo(const Location& location);
-  void ShowRewardedVideo(const Location& location);
+  void SetAutoCacheAds(bool on) override;
+  void CacheInterstitial(const Location& location) override;
+  void ShowInterstitial(const Location& location) override;
+  void CacheRewardedVideo(const Location& location) override;
+  void ShowRewardedVideo(const Location& location) override;
 
   // The reward amount a completed video reports.
   int rewardAmount = 10;

@@ -74,7 +74,7 @@ bool Sdk::IsReady(const std::string& placementId) {
 std::shared_ptr<PlacementContent> Sdk::GetPlacementContent(const std::string& placementId) {
   if (!IsReady(placementId)) return nullptr;
   if (placements_[placementId].promo) {
-    return std::make_shared<PromoPlacementContent>(*this, placementId);
+    return std::make_shared<PromoPlacementContent>(placementId);
   }
   return std::make_shared<ShowAdPlacementContent>(*this, placementId);
 }

@@ -1,6 +1,6 @@
-// Simulated Orvia SDK: initialised once with a game identifier, it fills its placements by
-// itself and refills them after every show. A placement's content of the advert kind shows an
-// advert and, if asked, reports how it finished.
+// Simulated Orvia SDK behind the Orvia interfaces: initialised once with a game identifier, it
+// fills its placements by itself and refills them after every show. A placement's content of the
+// advert kind shows an advert and, if asked, reports how it finished.
 #pragma once
 
 #include <cstdint>
@@ -9,42 +9,42 @@
 #include <memory>
 #include <string>
 
+#include "ads/sdk/OrviaSdk.h"
 #include "platform/adsim/AdSim.h"
 
 namespace slap::adsim::orvia {
 
-enum class ShowResult : int32_t { Failed = 0, Skipped = 1, Finished = 2 };
-using FinishCallback = std::function<void(ShowResult)>;
+using sdk::orvia::FinishCallback;
+using sdk::orvia::PlacementContent;
+using sdk::orvia::ShowResult;
 
 class Sdk;
 
-class PlacementContent {
+// The kind of content that shows an advert.
+class ShowAdPlacementContent : public sdk::orvia::ShowAdPlacementContent {
  public:
-  PlacementContent(Sdk& sdk, std::string placementId)
+  ShowAdPlacementContent(Sdk& sdk, std::string placementId)
       : sdk_(sdk), placementId_(std::move(placementId)) {}
-  virtual ~PlacementContent() = default;
   const std::string& placementId() const { return placementId_; }
+  void Show() override;
+  void Show(FinishCallback onFinish) override;
 
- protected:
+ private:
   Sdk& sdk_;
   std::string placementId_;
 };
 
-// The kind of content that shows an advert.
-class ShowAdPlacementContent : public PlacementContent {
- public:
-  using PlacementContent::PlacementContent;
-  void Show();
-  void Show(FinishCallback onFinish);
-};
-
 // Content of another kind (an in-house promotion): it shows no advert.
-class PromoPlacementContent : public PlacementContent {
+class PromoPlacementContent : public sdk::orvia::PlacementContent {
  public:
-  using PlacementContent::PlacementContent;
+  explicit PromoPlacementContent(std::string placementId) : placementId_(std::move(placementId)) {}
+  const std::string& placementId() const { return placementId_; }
+
+ private:
+  std::string placementId_;
 };
 
-class Sdk {
+class Sdk : public sdk::orvia::Sdk {
  public:
   // Placements every game has; others are filled once asked about.
   static constexpr const char* kDefaultPlacements[] = {"video", "rewardedVideo"};
@@ -54,10 +54,9 @@ class Sdk {
   explicit Sdk(AdSim& sim) : sim_(sim) {}
   AdSim& sim() const { return sim_; }
 
-  void Initialize(std::string gameId, bool testMode);
-  bool IsReady(const std::string& placementId);
-  // The placement's content while it is ready, else nullptr.
-  std::shared_ptr<PlacementContent> GetPlacementContent(const std::string& placementId);
+  void Initialize(std::string gameId, bool testMode) override;
+  bool IsReady(const std::string& placementId) override;
+  std::shared_ptr<PlacementContent> GetPlacementContent(const std::string& placementId) override;
 
   enum class InitState { None, Initializing, Initialized, Failed };
   InitState initState() const { return initState_; }

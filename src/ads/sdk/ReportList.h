@@ -1,13 +1,13 @@
-// Report handlers of the simulated networks. Handlers are attached and detached on the frame
-// loop; a report copies the handlers attached at that moment and runs the copies on the
-// reporting thread, so the two threads never share a list.
+// A list of report handlers, as an SDK keeps them. Handlers are attached and detached on the frame
+// loop; a report copies the handlers attached at that moment and runs the copies on whichever
+// thread the SDK reports from, so the two threads never share a list.
 #pragma once
 
 #include <functional>
 #include <utility>
 #include <vector>
 
-namespace slap::adsim {
+namespace slap::sdk {
 
 template <class... Args>
 class Event {
@@ -42,4 +42,4 @@ class Event {
   int lastToken_ = 0;
 };
 
-}  // namespace slap::adsim
+}  // namespace slap::sdk

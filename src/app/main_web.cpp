@@ -60,8 +60,6 @@ int main(int argc, char** argv) {
                                                 ? slap::Reachability::ReachableViaLocalAreaNetwork
                                                 : slap::Reachability::NotReachable);
   }
-  // No threads here: the simulated networks report from the frame loop.
-  slap::adsim::AdSim::Of(engine).SetDelivery(slap::adsim::AdSim::Delivery::FrameLoop);
   // PRIVACY POLICY opens the policy in a new tab.
   engine.device().SetLaunchesBrowser(true);
   if (!gOptions.ads.user && !gRun->input()) {

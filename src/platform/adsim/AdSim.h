@@ -130,7 +130,13 @@ class AdSim : public EngineSystem {
   void Seed(uint64_t seed) { random_.Seed(seed); }
   // Reports come from the report thread (the default) or, for plain single-threaded runs, from
   // the frame loop at the end of the frame. Either way never inside the call that caused them.
+  // Without threads (the browser) the frame loop is the only way, and the default.
   enum class Delivery { ReportThread, FrameLoop };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  static constexpr Delivery kDefaultDelivery = Delivery::FrameLoop;
+#else
+  static constexpr Delivery kDefaultDelivery = Delivery::ReportThread;
+#endif
   void SetDelivery(Delivery delivery) { delivery_ = delivery; }
   // Deterministic: wait for the report thread after every hand-over, so a run with the same seed
   // sees the same reports in the same frames. On by default; a windowed run may switch it off.
@@ -201,7 +207,7 @@ class AdSim : public EngineSystem {
   Engine& engine_;
   NetworkConfig configs_[kNetworkCount];
   UserPolicy policy_ = UserPolicy::Watch;
-  Delivery delivery_ = Delivery::ReportThread;
+  Delivery delivery_ = kDefaultDelivery;
   bool deterministic_ = true;
   Random random_{0x5eedad5};
   double now_ = 0;

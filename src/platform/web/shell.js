@@ -62,6 +62,8 @@ Module['onRuntimeInitialized'] = function () {
 // After each save the game asks for the folder to be written to IndexedDB: one write at a time,
 // and one more after it if the game saved again meanwhile.
 var slapduelSync = { busy: false, again: false, wanted: 0 };
+// The newest generation of the save asked for, and the newest known to be in IndexedDB.
+Module['slapduelWantedGeneration'] = 0;
 Module['slapduelSavedGeneration'] = 0;
 function slapduelRunSync() {
   slapduelSync.busy = true;
@@ -81,6 +83,7 @@ function slapduelRunSync() {
 }
 Module['slapduelSyncSave'] = function (generation) {
   slapduelSync.wanted = Math.max(slapduelSync.wanted, generation);
+  Module['slapduelWantedGeneration'] = slapduelSync.wanted;
   if (slapduelSync.busy) {
     slapduelSync.again = true;
   } else {

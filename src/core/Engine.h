@@ -115,11 +115,13 @@ class Engine {
   Device& device() { return device_; }
   std::thread::id loopThread() const { return loopThread_; }
 
-  // A subsystem, created on first use and run at the phases it asks for (S::kPhases). Class-level
-  // state that game code would otherwise keep in a static (a singleton's instance) lives in one,
-  // so that it cannot leak between engines.
+  // A subsystem, created on first use and run at the phases it asks for (S::kPhases).
   template <class S>
   S& System();
+  // One T per engine, made on first use: class-level state that game code would otherwise keep
+  // in a static (a singleton's instance), which must not leak between engines.
+  template <class T>
+  T& ClassState();
 
  private:
   // Internals of the runtime: scene objects register their components, behaviours start and
@@ -163,6 +165,9 @@ class Engine {
   std::unique_ptr<Prefs> prefs_;
   InputBackend* inputBackend_ = nullptr;
   std::thread::id loopThread_;
+  // Before the objects, so that it outlives anything their destructors might still touch.
+  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> classStates_;
+
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::unordered_map<std::type_index, std::vector<Component*>> byType_;
   std::vector<Behaviour*> frameList_, lateList_, physicsList_, interfaceList_, screenList_;
@@ -238,6 +243,18 @@ S& Engine::System() {
   auto owned = std::make_unique<S>(*this);
   S& ref = *owned;
   systems_.push_back({type, std::move(owned), static_cast<uint8_t>(S::kPhases)});
+  return ref;
+}
+
+template <class T>
+T& Engine::ClassState() {
+  const std::type_index type(typeid(T));
+  for (auto& [t, state] : classStates_) {
+    if (t == type) return *static_cast<T*>(state.get());
+  }
+  auto owned = std::make_shared<T>();
+  T& ref = *owned;
+  classStates_.emplace_back(type, std::move(owned));
   return ref;
 }
 

@@ -1,5 +1,5 @@
 // References and lookups: Ref reads absent once its target is destroyed (at the end of the frame),
-// lookups by name (active objects only) and by type (the index).
+// a per-engine singleton slot, lookups by name (active objects only) and by type (the index).
 #include <functional>
 #include <ostream>
 #include <string>
@@ -10,7 +10,20 @@ namespace slap::testing {
 namespace {
 
 class Target : public Behaviour {};
-class Manager : public Behaviour {};
+
+// The shape of a persistent singleton: a class-level instance, kept per engine.
+class Manager;
+struct ManagerSlot {
+  Ref<Manager> instance;
+};
+class Manager : public Behaviour {
+ public:
+  void OnCreate() override {
+    Ref<Manager>& slot = engine().ClassState<ManagerSlot>().instance;
+    if (!slot) slot = this;
+  }
+  static Ref<Manager>& Instance() { return Engine::Current().ClassState<ManagerSlot>().instance; }
+};
 
 class LookupTest : public EngineTest {};
 
@@ -51,6 +64,37 @@ TEST_F(LookupTest, RefIsThereForTheRestOfTheFrameThenReadsAbsent) {
   Ref<Behaviour> late = target;
   EXPECT_FALSE(late);
   EXPECT_EQ(engine.liveObjectCount(), 1u);
+}
+
+TEST_F(LookupTest, SingletonSlotReadsAbsentAfterItsObjectIsDestroyed) {
+  Manager* first = nullptr;
+  Load([&](Engine& e) {
+    first = &e.CreateObject("Ads").AddComponent<Manager>();
+    e.CreateObject("Ads copy").AddComponent<Manager>();
+    AddProbe(e.CreateObject("Reader")).onFrame = [&](Probe& p) {
+      p.Note(Manager::Instance() ? "present" : "absent");
+    };
+  });
+  Ref<Manager>& slot = engine.ClassState<ManagerSlot>().instance;
+  EXPECT_EQ(slot.get(), first);
+
+  // Another engine keeps its own slot.
+  {
+    Engine other;
+    EXPECT_FALSE(other.ClassState<ManagerSlot>().instance);
+    Manager& theirs = other.CreateObject("Ads").AddComponent<Manager>();
+    EXPECT_EQ(other.ClassState<ManagerSlot>().instance.get(), &theirs);
+    EXPECT_EQ(slot.get(), first);
+  }
+
+  Frames(1);
+  engine.Destroy(first->object());
+  Frames(1);  // the reader still sees it in the frame of the destroy
+  EXPECT_FALSE(slot);
+  EXPECT_FALSE(engine.ClassState<ManagerSlot>().instance);
+  Frames(1);
+  EXPECT_EQ(journal.Count("Reader.present"), 2u);
+  EXPECT_EQ(journal.FrameOf("Reader.absent"), 3u);
 }
 
 struct NameCase {

@@ -25,7 +25,8 @@ function onPath(name) {
 }
 
 // A winning duel: accept the consent screen, start, three slaps with the meter near its middle,
-// then bank the reward (the next match loads) and stop. Times are in game seconds; the page runs
+// then bank the reward (the next match loads behind an interstitial advert) and stop once the
+// advert is over. Times are in game seconds; the page runs
 // with a fixed step of 1/60 s, like the headless run, so both play exactly the same frames.
 const kScript = [
   '0.5 click BtnAccept',
@@ -37,7 +38,7 @@ const kScript = [
   '24 down 540 1200',
   '24.5 up 540 1200',
   '30 click BtnWinNoThanks',
-  '33 quit',
+  '37 quit',
 ];
 const kStep = String(1 / 60);
 // The lines of the duel itself: the same in every build.
@@ -234,9 +235,16 @@ try {
   console.log(`FAIL ${error.stack || error}`);
 } finally {
   socket.close();
-  chrome.kill();
   server.close();
-  rmSync(scratch, { recursive: true, force: true });
+  // Chromium writes to its profile until it is gone.
+  const gone = new Promise((resolve) => chrome.once('exit', resolve));
+  chrome.kill();
+  await Promise.race([gone, sleep(10000)]);
+  try {
+    rmSync(scratch, { recursive: true, force: true });
+  } catch (error) {
+    console.log(`     (could not remove ${scratch}: ${error.code})`);
+  }
 }
 console.log(failures.length === 0 && exitCode === 0 ? 'The page passed.' : `${failures.length} check(s) failed.`);
 process.exit(exitCode);

@@ -137,30 +137,50 @@ class AdSim : public EngineSystem {
 #else
   static constexpr Delivery kDefaultDelivery = Delivery::ReportThread;
 #endif
-  void SetDelivery(Delivery delivery) { delivery_ = delivery; }
+  void SetDelivery(Delivery delivery) {
+    delivery_ = delivery;
+  }
   // Deterministic: wait for the report thread after every hand-over, so a run with the same seed
   // sees the same reports in the same frames. On by default; a windowed run may switch it off.
-  void SetDeterministic(bool on) { deterministic_ = on; }
+  void SetDeterministic(bool on) {
+    deterministic_ = on;
+  }
 
   // --- the screen -----------------------------------------------------------------------------
   // The most recent full-screen advert still showing, if any.
   std::optional<ShowingAdvert> CurrentAdvert() const;
-  size_t advertsShowing() const { return screen_.size(); }
+  size_t advertsShowing() const {
+    return screen_.size();
+  }
   // Ends the current advert the way the viewer chose. False when nothing is showing.
   bool EndAdvert(Outcome outcome);
   // The player's close control: watched when the advert has run its length, else closed early.
   bool CloseAdvert();
-  bool SkipAdvert() { return EndAdvert(Outcome::Skipped); }
+  bool SkipAdvert() {
+    return EndAdvert(Outcome::Skipped);
+  }
 
   // --- the networks ---------------------------------------------------------------------------
-  admob::Sdk& admob() { return *admob_; }
-  orvia::Sdk& orvia() { return *orvia_; }
-  chartboost::Sdk& chartboost() { return *chartboost_; }
-  applovin::Sdk& applovin() { return *applovin_; }
-  audience::Sdk& audience() { return *audience_; }
+  admob::Sdk& admob() {
+    return *admob_;
+  }
+  orvia::Sdk& orvia() {
+    return *orvia_;
+  }
+  chartboost::Sdk& chartboost() {
+    return *chartboost_;
+  }
+  applovin::Sdk& applovin() {
+    return *applovin_;
+  }
+  audience::Sdk& audience() {
+    return *audience_;
+  }
 
   // --- for the network simulations ------------------------------------------------------------
-  double now() const { return now_; }
+  double now() const {
+    return now_;
+  }
   bool online() const;
   bool Chance(double p);
   double Uniform(double lo, double hi);
@@ -183,7 +203,9 @@ class AdSim : public EngineSystem {
   }
   void Settle();
   std::thread::id reportThreadId() const;
-  uint64_t reportsDelivered() const { return delivered_; }
+  uint64_t reportsDelivered() const {
+    return delivered_;
+  }
 
  private:
   struct Timed {

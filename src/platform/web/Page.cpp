@@ -14,6 +14,7 @@
 #include "core/Engine.h"
 #include "core/Prefs.h"
 #include "platform/desktop/Letterbox.h"
+#include "platform/desktop/Multisample.h"
 #include "platform/desktop/Overlay.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/UiRenderer.h"
@@ -40,11 +41,17 @@ EM_JS(void, TellPageEnded, (int code), {
   if (Module.slapduelEnded) Module.slapduelEnded(code);
 });
 EM_JS(int, NavigatorOnline, (), { return navigator.onLine ? 1 : 0; });
+// WebGL names itself "WebKit WebGL"; the driver underneath says whether it is software.
+EM_JS(void, UnmaskedRenderer, (char* out, int size), {
+  var info = GLctx.getExtension('WEBGL_debug_renderer_info');
+  stringToUTF8(info ? String(GLctx.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '', out, size);
+});
 
 struct PageState {
   Engine* engine = nullptr;
   PageOptions options;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+  std::unique_ptr<desktop::Multisample> multisample;
   desktop::SceneRenderer scene;
   desktop::UiRenderer ui;
   web::PageSound sound;
@@ -92,6 +99,7 @@ void FollowPageSize(PageState& page) {
 }
 
 void Draw(PageState& page) {
+  page.multisample->Begin(page.drawW, page.drawH);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, page.drawW, page.drawH);
   glClearColor(0, 0, 0, 1);
@@ -103,13 +111,15 @@ void Draw(PageState& page) {
   const int vw = static_cast<int>(std::lround(box.w));
   const int vh = static_cast<int>(std::lround(box.h));
   const int vy = page.drawH - static_cast<int>(std::lround(box.y)) - vh;
-  if (vw <= 0 || vh <= 0) return;
-  glViewport(vx, vy, vw, vh);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(vx, vy, vw, vh);
-  page.scene.Draw(*page.engine, vw, vh);
-  page.ui.Draw(*page.engine, page.overlayItems);
-  glDisable(GL_SCISSOR_TEST);
+  if (vw > 0 && vh > 0) {
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    page.scene.Draw(*page.engine, vw, vh);
+    page.ui.Draw(*page.engine, page.overlayItems);
+    glDisable(GL_SCISSOR_TEST);
+  }
+  page.multisample->End(page.drawW, page.drawH);
 }
 
 void LogRate(PageState& page, double now, const char* over) {
@@ -189,6 +199,10 @@ void AddPageFlags(CLI::App& app, PageOptions& o) {
                  "Advance the game by exactly this many seconds per frame instead of real time")
       ->check(CLI::Range(0.0, 1.0));
   app.add_flag("--mute", o.muted, "Start with the sound off (M switches)");
+  app.add_option("--msaa", o.msaa,
+                 "Multisample anti-aliasing samples (0 = off; default 4 unless the renderer is "
+                 "software)")
+      ->check(CLI::Range(0, 16));
   app.add_flag("--stats", o.stats, "Log the frame rate every 5 seconds and at the end");
 }
 
@@ -205,15 +219,28 @@ bool StartPage(Engine& engine, const PageOptions& options) {
   attributes.alpha = EM_FALSE;
   attributes.depth = EM_TRUE;
   attributes.stencil = EM_FALSE;
-  attributes.antialias = EM_TRUE;
+  // Anti-aliasing is chosen once the renderer is known, as in the window (see Multisample.h).
+  attributes.antialias = EM_FALSE;
   page->context = emscripten_webgl_create_context(kCanvas, &attributes);
   if (page->context <= 0 ||
       emscripten_webgl_make_context_current(page->context) != EMSCRIPTEN_RESULT_SUCCESS) {
     log.Error("This browser offers no WebGL2; the game cannot be drawn.");
     return false;
   }
+  char renderer[256] = {};
+  UnmaskedRenderer(renderer, sizeof renderer);
+  const std::string name = renderer[0] ? renderer : "an unnamed renderer";
   log.Info(std::string("Page: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-           reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+           name);
+  // Multisampling costs a software rasteriser more than half its frame rate.
+  const bool software = name.find("SwiftShader") != std::string::npos ||
+                        name.find("llvmpipe") != std::string::npos ||
+                        name.find("softpipe") != std::string::npos;
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  page->multisample = std::make_unique<desktop::Multisample>(
+      options.msaa < 0 ? std::min(software ? 0 : 4, static_cast<int>(maxSamples))
+                       : std::min(options.msaa, static_cast<int>(maxSamples)));
   std::string error;
   if (!page->scene.Init(error) || !page->ui.Init(error)) {
     log.Error("Page: " + error);

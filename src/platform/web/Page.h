@@ -19,7 +19,8 @@ struct PageOptions {
   long frames = 0;       // stop after this many frames; 0 = while the page is open
   double fixedStep = 0;  // > 0: every frame advances the game by exactly this (seconds)
   bool muted = false;
-  bool stats = false;              // log the frame rate now and then, and at the end
+  int msaa = -1;       // samples per pixel; 0 = none, -1 = 4 on graphics hardware, none in software
+  bool stats = false;  // log the frame rate now and then, and at the end
   InputBackend* script = nullptr;  // the pointer comes from this script instead of the player
   std::function<bool()> finished;  // the run ends after the frame in which this turns true
   Overlay* overlay = nullptr;      // drawn over the game (simulated adverts)
@@ -34,8 +35,8 @@ bool StartPage(Engine& engine, const PageOptions& options);
 // The browser's own view of being online (a page cannot look at network interfaces).
 bool BrowserOnline();
 
-// The page's command-line flags (--fixed-step, --mute, --stats); the page turns its address's
-// query into these.
+// The page's command-line flags (--fixed-step, --mute, --msaa, --stats); the page turns its
+// address's query into these.
 void AddPageFlags(CLI::App& app, PageOptions& options);
 
 }  // namespace slap

@@ -34,8 +34,7 @@ void PageSound::Start(Engine& engine, bool muted) {
     const auto* source = static_cast<const AudioSource*>(c);
     if (source->clip) BufferFor(*source->clip);
   }
-  engine.log().Info("Page: sound through Web Audio at " + std::to_string(rate_) + " Hz, " +
-                    std::to_string(buffers_.size()) + " clips made");
+  engine.log().Info("Page: sound through Web Audio at " + std::to_string(rate_) + " Hz");
 }
 
 ALuint PageSound::BufferFor(const AudioClip& clip) {

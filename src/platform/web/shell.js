@@ -4,11 +4,11 @@
 //
 //   slapduel.html?seed=3&ad-fill=1&script=0.5 tap 540 1500;2 quit
 //
-// Flags with a value: seed, scene, frames, matches, ad-fill, ad-user, fixed-step; switches (no
+// Flags with a value: seed, scene, frames, matches, ad-fill, ad-user, fixed-step, msaa; switches (no
 // value): autoplay, offline, ad-faults, mute, stats. `script` is an input script, its lines
 // separated by ';' or newlines. Anything else in the query is ignored.
 
-var slapduelFlags = ['seed', 'scene', 'frames', 'matches', 'ad-fill', 'ad-user', 'fixed-step'];
+var slapduelFlags = ['seed', 'scene', 'frames', 'matches', 'ad-fill', 'ad-user', 'fixed-step', 'msaa'];
 var slapduelSwitches = ['autoplay', 'offline', 'ad-faults', 'mute', 'stats'];
 var slapduelScriptFile = '/tmp/page-script.txt';
 var slapduelSaveFolder = '/save';

@@ -1,8 +1,17 @@
 // Cost of the game loop around the duel: banking a result and reloading "Main" for the next
-// match, and a whole headless match from the fresh scene to the banked result (start pressed,
-// slaps released near the meter's peak, the opponent's turns, the result panel counting up).
+// match, a whole headless match from the fresh scene to the banked result (start pressed, slaps
+// released near the meter's peak, the opponent's turns, the result panel counting up), and the
+// same as the game really plays it: the durable save open, the simulated ad networks loading and
+// showing adverts, and the autoplay bot pressing the controls through the input.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "AllocationCounter.h"
+#include "app/Autoplay.h"
 #include "core/Engine.h"
 #include "core/Input.h"
 #include "core/PrefKeys.h"
@@ -10,6 +19,7 @@
 #include "core/Ui.h"
 #include "duel/GameController.h"
 #include "duel/PlayerManager.h"
+#include "platform/adsim/AdOptions.h"
 #include "platform/adsim/AdSim.h"
 #include "scenes/Scenes.h"
 
@@ -109,6 +119,49 @@ void BM_WholeHeadlessMatch(benchmark::State& state) {
   state.counters["level"] = benchmark::Counter(game.engine.prefs().GetInt(keys::Level));
 }
 BENCHMARK(BM_WholeHeadlessMatch)->Unit(benchmark::kMillisecond);
+
+// A match as the game plays it: a save on disk with its writer thread, the five simulated
+// networks (interstitials between matches, rewarded videos the bot takes, banners), and the bot.
+void BM_WholeMatchWithSaveAndAdverts(benchmark::State& state) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("slapduel-bench-flow-" + std::to_string(::getpid()));
+  long frames = 0, matches = 0;
+  uint64_t allocations = 0;
+  {
+    Engine engine(EngineOptions{7});
+    engine.prefs().Open(folder);
+    adsim::AdSim::Install(engine);
+    adsim::AdOptions ads;
+    ads.seed = 7;
+    adsim::ApplyAdOptions(engine, ads);
+    RegisterScenes(engine);
+    app::AutoplayBot bot(engine, 7, 1 << 30);
+    engine.SetInputBackend(&bot);
+    engine.LoadSceneNow(engine.SceneName(0));
+    // Through the consent screen and the first match, so every table has grown to its size.
+    while (bot.banked() < 1) engine.Step(kFrame);
+    for (auto _ : state) {
+      const int banked = bot.banked();
+      const uint64_t before = gAllocations.load();
+      while (bot.banked() == banked) {
+        engine.Step(kFrame);
+        ++frames;
+      }
+      allocations += gAllocations.load() - before;
+      ++matches;
+    }
+    engine.SetInputBackend(nullptr);
+    engine.prefs().Flush(std::chrono::seconds(2));
+    state.counters["level"] = benchmark::Counter(engine.prefs().GetInt(keys::Level));
+  }
+  state.counters["frames_per_match"] =
+      benchmark::Counter(static_cast<double>(frames) / static_cast<double>(matches));
+  state.counters["allocs_per_match"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(matches));
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_WholeMatchWithSaveAndAdverts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace slap

@@ -1,7 +1,9 @@
 // The game in a real window, measured from outside: frames per second of the match scene in the
-// middle of an autoplayed duel at 540 x 960 and 1080 x 1920, and the time from starting the
-// process to its first frame on screen. Runs the slapduel binary on a private Xvfb display, so
-// on a machine without a GPU this measures Mesa's llvmpipe software rasteriser.
+// middle of an autoplayed duel at 540 x 960 and 1080 x 1920 with the longest frame, and the time
+// from starting the process to its first frame on screen; each on the whole machine and pinned to
+// two cores (a small laptop), five runs of 40 seconds of game each. Runs the slapduel binary on a
+// private Xvfb display, so on a machine without a GPU this measures Mesa's llvmpipe software
+// rasteriser.
 //
 // The binary is found next to this program's build (../src/app/slapduel) unless SLAPDUEL_BINARY
 // names it.
@@ -13,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -190,6 +193,12 @@ fs::path FreshSaveDir() {
   return dir;
 }
 
+// A small laptop: the game and the software rasteriser's threads on two cores.
+void PinToTwoCores(std::vector<std::string>& argv, std::vector<std::string>& env) {
+  argv.insert(argv.begin(), {"/usr/bin/taskset", "-c", "0,1"});
+  env.push_back("LP_NUM_THREADS=2");
+}
+
 // Frames per second of the second half of an autoplayed match stretch: by then the bot has
 // pressed start and the fighters trade slaps.
 void BM_WindowFrameRate(benchmark::State& state) {
@@ -198,13 +207,20 @@ void BM_WindowFrameRate(benchmark::State& state) {
     return;
   }
   const auto width = std::to_string(state.range(0)), height = std::to_string(state.range(1));
+  const bool twoCores = state.range(2) == 2;
+  double longest = 0;
   for (auto _ : state) {
     const fs::path save = FreshSaveDir();
     Child game;
-    if (!game.Start({GameBinary(), "--scene", "Main", "--autoplay", "--seed", "3", "--save-dir",
-                     save.string(), "--width", width, "--height", height, "--frames", "1200",
-                     "--fixed-step", "0.016666666666666666", "--no-vsync", "--mute", "--stats"},
-                    GameEnvironment())) {
+    std::vector<std::string> argv = {
+        GameBinary(), "--scene", "Main",         "--autoplay",
+        "--seed",     "3",       "--save-dir",   save.string(),
+        "--width",    width,     "--height",     height,
+        "--frames",   "2400",    "--fixed-step", "0.016666666666666666",
+        "--no-vsync", "--mute",  "--stats"};
+    std::vector<std::string> env = GameEnvironment();
+    if (twoCores) PinToTwoCores(argv, env);
+    if (!game.Start(argv, env)) {
       state.SkipWithError("could not start the game");
       return;
     }
@@ -214,6 +230,10 @@ void BM_WindowFrameRate(benchmark::State& state) {
       if (line->rfind("Window: ", 0) == 0 && at != std::string::npos) {
         const size_t comma = line->rfind(", ", at);
         fps = std::atof(line->c_str() + comma + 2);
+        const size_t worst = line->find("longest frame ");
+        if (worst != std::string::npos) {
+          longest = std::max(longest, std::atof(line->c_str() + worst + 14));
+        }
       }
     }
     const int status = game.Wait();
@@ -225,13 +245,15 @@ void BM_WindowFrameRate(benchmark::State& state) {
     state.SetIterationTime(1.0 / fps);
     state.counters["fps"] = fps;
   }
+  state.counters["longest_ms"] = longest;  // the worst frame of every run
 }
+// cores 0: all of the machine; 2: pinned to two cores.
 BENCHMARK(BM_WindowFrameRate)
-    ->ArgNames({"w", "h"})
-    ->Args({540, 960})
-    ->Args({1080, 1920})
+    ->ArgNames({"w", "h", "cores"})
+    ->ArgsProduct({{540}, {960}, {0, 2}})
+    ->ArgsProduct({{1080}, {1920}, {0, 2}})
     ->UseManualTime()
-    ->Iterations(2)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 // From spawning the process to the game saying its first frame is on screen.
@@ -243,10 +265,13 @@ void BM_TimeToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     const fs::path save = FreshSaveDir();
     Child game;
+    std::vector<std::string> argv = {GameBinary(),  "--scene",  "Main", "--save-dir",
+                                     save.string(), "--frames", "3",    "--no-vsync",
+                                     "--mute",      "--stats"};
+    std::vector<std::string> env = GameEnvironment();
+    if (state.range(0) == 2) PinToTwoCores(argv, env);
     const Clock::time_point start = Clock::now();
-    if (!game.Start({GameBinary(), "--scene", "Main", "--save-dir", save.string(), "--frames", "3",
-                     "--no-vsync", "--mute", "--stats"},
-                    GameEnvironment())) {
+    if (!game.Start(argv, env)) {
       state.SkipWithError("could not start the game");
       return;
     }
@@ -268,7 +293,13 @@ void BM_TimeToFirstFrame(benchmark::State& state) {
     state.counters["own_ms"] = own;  // the game's own clock, from program load
   }
 }
-BENCHMARK(BM_TimeToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimeToFirstFrame)
+    ->ArgName("cores")
+    ->Arg(0)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

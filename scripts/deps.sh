@@ -7,6 +7,7 @@ slapduel_packages=(
   libbullet-dev libcli11-dev nlohmann-json3-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  xdg-utils
   # The browser build (the web preset) and its test in headless Chromium.
   emscripten node-acorn chromium
 )

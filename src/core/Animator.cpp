@@ -281,7 +281,7 @@ void Animator::Advance(float dt) {
       ++layer.cursor;
       // Where the event stands is where the pass is, should the advance stop here.
       layer.time = std::clamp(ev.time, layer.time, st.length);
-      engine().Guard(where, [&] { SendOperation(object(), ev.operation); });
+      engine().Guard(where, [&] { SendOperation(object(), ev.operation, ev.args); });
       if (impl_ != keep || !isActiveAndEnabled()) return false;
     }
     return true;

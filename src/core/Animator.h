@@ -32,6 +32,7 @@ struct AnimationCurve {
 struct ClipEvent {
   float time = 0;
   std::string operation;  // called on the behaviours of the animator's object
+  OpArgs args;            // stored with the clip, in the operation's order
 };
 
 struct AnimationClip {

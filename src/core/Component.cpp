@@ -42,4 +42,10 @@ void Behaviour::StopAllRoutines() {
   engine().StopRoutines(*this);
 }
 
+bool Behaviour::InvokeWithArgs(std::string_view op, std::span<const OpArg> args) {
+  if (args.empty()) return Invoke(op, OpArg{});
+  if (args.size() == 1) return Invoke(op, args.front());
+  return false;
+}
+
 }  // namespace slap

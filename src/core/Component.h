@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -83,6 +84,10 @@ class Behaviour : public Component {
   // Operations by name (controls and clip events): a type that offers some answers from its
   // table with InvokeFromTable. True when the operation ran.
   virtual bool Invoke(std::string_view /*op*/, const OpArg& /*arg*/) { return false; }
+  // Operations by name with the arguments a binding stored. A type whose operations take several
+  // arguments answers from a table of OperationWithArgs; by default none or one argument go to
+  // Invoke, and more find nothing.
+  virtual bool InvokeWithArgs(std::string_view op, std::span<const OpArg> args);
 
   // Runs the routine's first segment now; the frame loop resumes it after each wait. The routine
   // ends with this behaviour's object, or when the object is switched off.

@@ -67,29 +67,9 @@ bool Device::IsOpenableUrl(std::string_view url) {
                       [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; });
 }
 
-namespace {
-// The refused address as one printable line: control characters become \xNN, so an address
-// cannot start a forged line of its own in the log.
-std::string Printable(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) {
-      char buf[5];
-      std::snprintf(buf, sizeof buf, "\\x%02x", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-}  // namespace
-
 bool Device::OpenURL(std::string_view url) {
   if (!IsOpenableUrl(url)) {
-    log_.Warning("Refused to open address \"" + Printable(url) +
+    log_.Warning("Refused to open address \"" + Log::Printable(url) +
                  "\": only http and https addresses are opened");
     return false;
   }

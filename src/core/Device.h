@@ -20,6 +20,9 @@ enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, Land
 
 class Device {
  public:
+  // The app store whose pages the game links to (details of an app, a developer's apps).
+  static constexpr const char* kStoreAddress = "https://play.google.com";
+
   explicit Device(Log& log) : log_(log) {}
 
   // From the OS network interfaces unless overridden (--offline, tests).

@@ -1,6 +1,7 @@
 #include "core/Log.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace slap {
 
@@ -62,6 +63,22 @@ void Log::AddSink(std::shared_ptr<LogSink> sink) {
 void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
   std::lock_guard lock(mutex_);
   sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), sink), sinks_.end());
+}
+
+std::string Log::Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) {
+      char buf[5];
+      std::snprintf(buf, sizeof buf, "\\x%02x", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 }  // namespace slap

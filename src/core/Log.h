@@ -62,6 +62,9 @@ class Log {
   void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
   void Error(std::string_view line) { Write(LogLevel::Error, line); }
   void Write(LogLevel level, std::string_view line);
+  // The text as one printable line: control characters become \xNN, so text from outside (an
+  // address stored in a scene) cannot start a forged line of its own.
+  static std::string Printable(std::string_view text);
 
   void AddSink(std::shared_ptr<LogSink> sink);
   void RemoveSink(const std::shared_ptr<LogSink>& sink);

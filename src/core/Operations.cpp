@@ -18,6 +18,7 @@ class OperationSends : public EngineSystem {
   explicit OperationSends(Engine&) {}
   void Run(Phase) override {}
   int mismatches = 0;
+  bool probing = false;  // OffersOperation is asking; nothing runs
 };
 
 }  // namespace
@@ -32,9 +33,24 @@ std::string_view OpArgKindName(const OpArg& arg) {
       return "a float";
     case 3:
       return "a bool";
-    default:
+    case 4:
       return "a string";
+    default:
+      return "an object";
   }
+}
+
+std::string OpArgKindNames(std::span<const OpArg> args) {
+  std::string out = "(";
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += OpArgKindName(args[i]);
+  }
+  return out + ")";
+}
+
+bool detail::ProbingOperations(const Behaviour& self) {
+  return self.engine().System<OperationSends>().probing;
 }
 
 void ReportOperationArgMismatch(Behaviour& self, std::string_view name, std::string_view takes,
@@ -52,7 +68,21 @@ void ReportOperationArgMismatch(Behaviour& self, std::string_view name, std::str
   engine.log().Warning(line);
 }
 
+void ReportOperationArgsMismatch(Behaviour& self, std::string_view name,
+                                 std::span<const OpArg> args) {
+  Engine& engine = self.engine();
+  ++engine.System<OperationSends>().mismatches;
+  engine.log().Warning("Operation \"" + std::string(name) + "\" on \"" + self.name() +
+                       "\" takes no arguments " + OpArgKindNames(args));
+}
+
 int SendOperation(SceneObject& target, std::string_view name, const OpArg& arg) {
+  if (std::holds_alternative<std::monostate>(arg))
+    return SendOperation(target, name, std::span<const OpArg>());
+  return SendOperation(target, name, std::span<const OpArg>(&arg, 1));
+}
+
+int SendOperation(SceneObject& target, std::string_view name, std::span<const OpArg> args) {
   Engine& engine = target.engine();
   OperationSends& sends = engine.System<OperationSends>();
   // An operation may send another one; keep the outer send's count apart.
@@ -63,7 +93,7 @@ int SendOperation(SceneObject& target, std::string_view name, const OpArg& arg) 
   const auto& components = target.components();
   for (size_t i = 0; i < components.size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(components[i].get());
-    if (b && b->Invoke(name, arg)) ++ran;
+    if (b && b->InvokeWithArgs(name, args)) ++ran;
   }
   const int mismatches = sends.mismatches;
   sends.mismatches = outer;
@@ -72,6 +102,28 @@ int SendOperation(SceneObject& target, std::string_view name, const OpArg& arg) 
                          "\"");
   }
   return ran;
+}
+
+bool OffersOperation(SceneObject& target, std::string_view name, std::span<const OpArg> args) {
+  OperationSends& sends = target.engine().System<OperationSends>();
+  const bool outer = sends.probing;
+  sends.probing = true;
+  bool offered = false;
+  for (const auto& component : target.components()) {
+    auto* b = dynamic_cast<Behaviour*>(component.get());
+    if (b && b->InvokeWithArgs(name, args)) {
+      offered = true;
+      break;
+    }
+  }
+  sends.probing = outer;
+  return offered;
+}
+
+void RequireOperation(SceneObject& target, std::string_view name, std::span<const OpArg> args) {
+  if (OffersOperation(target, name, args)) return;
+  RaiseMissing("operation \"" + std::string(name) + "\" taking " + OpArgKindNames(args) + " on \"" +
+               target.name() + "\"");
 }
 
 }  // namespace slap

@@ -174,6 +174,7 @@ void UiSystem::DispatchButtons() {
     pressKnown_ = true;
     if (UiButton* previous = pressedButton_.get()) previous->pressed_ = false;
     pressedButton_ = ButtonAt(p);
+    pressOnControl_ = pressedButton_.get() != nullptr;
   }
   UiButton* target = pressedButton_.get();
   if (!target) return;
@@ -200,6 +201,7 @@ void UiSystem::OnSceneReplaced() {
   // A press that began on the old scene does not finish on the new one.
   pressedButton_.reset();
   pressKnown_ = false;
+  pressOnControl_ = false;
 }
 
 bool UiSystem::ImmediateClicked(const CanvasRect& rect) {

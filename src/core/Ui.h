@@ -171,6 +171,9 @@ class UiSystem : public EngineSystem {
 
   // What a press at `p` would hit: the topmost button that accepts the pointer, or nullptr.
   UiButton* ButtonAt(Vec2 p) const;
+  // The current (or last) press went down on a button that took it. Such a press and its
+  // release are that control's: code that reads the raw pointer (the duel's slap) leaves them.
+  bool pressOnControl() const { return pressOnControl_; }
 
  private:
   void DispatchButtons();
@@ -180,6 +183,7 @@ class UiSystem : public EngineSystem {
   // Where the current (or last) press went down, for the immediate-mode buttons.
   Vec2 pressPosition_{0, 0};
   bool pressKnown_ = false;
+  bool pressOnControl_ = false;
   uint64_t immediateTakenFrame_ = 0;
   std::vector<ImmediateItem> building_, shown_;
 };

@@ -76,6 +76,8 @@ bool GameController::Invoke(std::string_view op, const OpArg& arg) {
       {"CoinX2", &GameController::CoinX2},
       {"GetOnSlapReward", &GameController::GetOnSlapReward},
       {"ShowRewardedVideo", &GameController::ShowRewardedVideo},
+      {"RateUS", &GameController::RateUS},
+      {"NoAds", &GameController::NoAds},
   };
   return InvokeFromTable(*this, kOps, op, arg);
 }

@@ -5,7 +5,7 @@
 // One header, member definitions by concern, all in src/duel: match setup and HUD
 // (GameController.cpp), match start and the settings panel (GameControllerMatchStart.cpp), the
 // boosters (GameControllerBoosters.cpp), the result panels and their rewards
-// (GameControllerRewards.cpp).
+// (GameControllerRewards.cpp), rating and ad removal (GameControllerLinks.cpp).
 #pragma once
 
 #include <cstdint>
@@ -76,6 +76,10 @@ class GameController : public Behaviour {
   Routine GetSlapRewardReady();
   void ShowRewardedVideo();
   bool IsRewardedVideoAvailable() const;
+
+  // Rating and ad removal (GameControllerLinks.cpp).
+  void RateUS();
+  void NoAds();
 
   bool Invoke(std::string_view op, const OpArg& arg) override;
 };

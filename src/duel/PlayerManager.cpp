@@ -87,6 +87,8 @@ void PlayerManager::resetBarMeter() {
 
 void PlayerManager::OnFrame() {
   if (!PlayerReady) return;
+  // A press that went down on a control (NO ADS, pause) is that control's, not a slap.
+  if (engine().System<UiSystem>().pressOnControl()) return;
   const Input& input = engine().input();
   Prefs& prefs = engine().prefs();
   if (input.GetPointerDown() && turn::GateOpen(prefs)) turn::StartMeter(*this);

@@ -56,6 +56,7 @@ void BuildMainScene(Engine& engine) {
   ui::Bind(*hud.btnSetting, controller, "OpenPenelSetting");
   ui::Bind(*hud.btnSettingClose, controller, "ClosePenelSetting");
   main_scene::WireFlow(engine, controller, hud);
+  main_scene::BindEffects(engine, controller, hud);
 
   // The other screens, reached from the pre-match row (it folds away when the duel starts).
   SceneObject& customize = main_scene::AddModeButton(engine, hud, "BtnCustomize", "CUSTOMIZE",

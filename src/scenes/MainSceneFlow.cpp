@@ -22,21 +22,7 @@ using ui::kWhite;
 const Color kGreen{0.25f, 0.75f, 0.35f, 1};
 const Color kGrey{0.35f, 0.38f, 0.48f, 1};
 
-// The object called `name` in the subtree of `root`, switched on or not (the panels start off,
-// where a lookup by name would not see them).
-SceneObject* Below(SceneObject& root, std::string_view name) {
-  if (root.name() == name) return &root;
-  for (Transform* child : root.transform().children()) {
-    if (SceneObject* found = Below(child->object(), name)) return found;
-  }
-  return nullptr;
-}
-
-SceneObject& Require(SceneObject& root, std::string_view name) {
-  SceneObject* found = Below(root, name);
-  if (!found) RaiseMissing("no \"" + std::string(name) + "\" below " + root.Path());
-  return *found;
-}
+using ui::Require;
 
 // The offer panel: a countdown bar with the seconds left, accept and decline.
 SceneObject& RevivePanel(Engine& e, SceneObject& canvas, SceneObject& host) {

@@ -45,5 +45,9 @@ SceneObject& AddModeButton(Engine& engine, const Hud& hud, std::string name, std
 // `controller`.
 void WireFlow(Engine& engine, SceneObject& controller, const Hud& hud);
 
+// The effects service and what the scene binds to it, the idle effects, the result panels'
+// entrances, NO ADS and the settings panel's rate and link controls (MainSceneEffects.cpp).
+void BindEffects(Engine& engine, SceneObject& controller, const Hud& hud);
+
 }  // namespace main_scene
 }  // namespace slap

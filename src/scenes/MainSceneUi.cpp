@@ -45,9 +45,26 @@ SceneObject& Button(Engine& e, std::string name, SceneObject* parent, const Plac
   return b;
 }
 
-void Bind(SceneObject& button, SceneObject& target, std::string_view op) {
+SceneObject* Below(SceneObject& root, std::string_view name) {
+  if (root.name() == name) return &root;
+  for (Transform* child : root.transform().children()) {
+    if (SceneObject* found = Below(child->object(), name)) return found;
+  }
+  return nullptr;
+}
+
+SceneObject& Require(SceneObject& root, std::string_view name) {
+  SceneObject* found = Below(root, name);
+  if (!found) RaiseMissing("no \"" + std::string(name) + "\" below " + root.Path());
+  return *found;
+}
+
+void Bind(SceneObject& button, SceneObject& target, std::string_view op, OpArgs args) {
+  RequireOperation(target, op, args);
   button.Require<UiButton>().AddListener(
-      [to = Ref<SceneObject>(&target), name = std::string(op)] { SendOperation(*to, name); });
+      [to = Ref<SceneObject>(&target), name = std::string(op), args = std::move(args)] {
+        SendOperation(*to, name, args);
+      });
 }
 
 }  // namespace slap::ui

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/Math.h"
+#include "core/Operations.h"
 #include "core/Ui.h"
 
 namespace slap {
@@ -41,9 +42,16 @@ UiText& Text(SceneObject& o, std::string text, float fontSize, Color color,
 SceneObject& Button(Engine& e, std::string name, SceneObject* parent, const Place& at, Color color,
                     std::string label, float fontSize);
 
-// Clicking calls the operation `op` on `target` by name when the click happens, so the button
-// holds nothing but the name.
-void Bind(SceneObject& button, SceneObject& target, std::string_view op);
+// The object called `name` in the subtree of `root`, switched on or not (the panels start off,
+// where a lookup by name would not see them); Require raises the missing-object fault instead of
+// giving nullptr.
+SceneObject* Below(SceneObject& root, std::string_view name);
+SceneObject& Require(SceneObject& root, std::string_view name);
+
+// Clicking calls the operation `op` on `target` by name with the stored `args` when the click
+// happens, so the button holds nothing but the name and the arguments. The target must offer the
+// operation for these arguments already: a wrong name stops the scene build, not the click.
+void Bind(SceneObject& button, SceneObject& target, std::string_view op, OpArgs args = {});
 
 }  // namespace ui
 }  // namespace slap

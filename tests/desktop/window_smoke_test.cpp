@@ -24,11 +24,13 @@
 #include "app/AdOverlay.h"
 #include "app/HeadlessRun.h"
 #include "core/Animator.h"
+#include "core/Device.h"
 #include "core/Engine.h"
 #include "core/Media.h"
 #include "core/Ui.h"
 #include "desktop/child_process.h"
 #include "desktop/virtual_display.h"
+#include "effects/Helper.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -564,6 +566,54 @@ TEST_F(WindowSmokeTest, ARewardedVideoCoversTheGameWithItsCountdownAndControl) {
     ++texts;
   }
   EXPECT_GE(texts, 5);  // countdown, control, badge, title, hint
+}
+
+// In the window the settings panel's links go to the browser: a stand-in xdg-open first on PATH
+// notes what it was handed, one line for the number of arguments and one per argument. Then the
+// duel: a tap on NO ADS while the meter runs removes the adverts and is no slap.
+TEST_F(WindowSmokeTest, LinksOpenThroughXdgOpenAndNoAdsIsNoSlap) {
+  const fs::path bin = dir_ / "bin";
+  fs::create_directories(bin);
+  const fs::path record = dir_ / "opened.txt";
+  {
+    std::ofstream opener(bin / "xdg-open");
+    opener << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> \"" << record.string() << "\"\n";
+  }
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const fs::path script = dir_ / "links.script";
+  std::ofstream(script) << "1.0 click BtnSetting\n1.4 click BtnPolicyLink\n1.8 click BtnMoreGames\n"
+                           "2.2 click BtnRateLink\n2.6 click BtnRateUs\n3.0 click BtnSettingClose\n"
+                           "3.4 click BtnTabToPlay\n6.0 click BtnAds\n";
+  EnvChanges env = GameEnvironment();
+  env["PATH"] = bin.string() + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
+  const fs::path log = dir_ / "game.log";
+  const ChildResult run = slaptest::RunChild(
+      {SLAPDUEL_BINARY, "--scene", "Main", "--seed", std::to_string(kSeed), "--save-dir",
+       (dir_ / "save").string(), "--width", "540", "--height", "960", "--frames", "450",
+       "--fixed-step", StepText(), "--script", script.string(), "--log", log.string()},
+      env, dir_, std::chrono::seconds(300));
+  ASSERT_TRUE(run.exited) << run.err;
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+
+  const std::string store = slap::Device::kStoreAddress;
+  const slap::Helper defaults;
+  const std::string expected = "1\n" + defaults.PolicyLink + "\n1\n" + defaults.MoreGameLink +
+                               "\n1\n" + defaults.RateLink + "\n1\n" + store +
+                               "/store/apps/details?id=org.slapduel.game\n";
+  // The openers run beside the game; give the last one a moment.
+  std::string opened;
+  for (int i = 0; i < 50 && (opened = slaptest::ReadText(record)) != expected; ++i) usleep(100000);
+  EXPECT_EQ(opened, expected);
+
+  const std::string lines = slaptest::ReadText(log);
+  EXPECT_NE(lines.find("_QV Privacy Policy Link {" + defaults.PolicyLink + "}"), std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find("SLAP\n"), std::string::npos) << "the duel never started";
+  EXPECT_EQ(lines.find("Power Bar"), std::string::npos) << "the tap on NO ADS slapped";
+  const ChildResult removed = slaptest::RunChild(
+      {SLAPDUEL_BINARY, "prefs", "get", "RemoveAds", "--save-dir", (dir_ / "save").string()}, {},
+      dir_, std::chrono::seconds(60));
+  EXPECT_EQ(removed.out, "1\n");
 }
 
 TEST(WindowWithoutDisplay, SaysSoAndSuggestsHeadless) {

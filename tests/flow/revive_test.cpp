@@ -63,6 +63,7 @@ TEST_F(Revive, AcceptingFreezesEveryDurationTweenButNoLoopedOne) {
     // A camera move and an effect scale under way, and an idle spin.
     enemy();  // nothing to do with the offer; the match goes on beneath it
     Tweens& tweens = engine.System<Tweens>();
+    const size_t idle = tweens.loopedCount();  // the scene's own idle effects
     SceneObject& camera = engine.Require("Main Camera");
     tweens.MoveLocal(camera, Vec3(9, 9, 9), 2);
     SceneObject& label = Obj("TextGood");
@@ -91,7 +92,7 @@ TEST_F(Revive, AcceptingFreezesEveryDurationTweenButNoLoopedOne) {
     EXPECT_EQ(Seconds(), seconds);
     EXPECT_EQ(seconds, "3");  // 2 s in
     EXPECT_TRUE(Shown());     // the countdown's end never comes
-    EXPECT_EQ(tweens.loopedCount(), 1u);
+    EXPECT_EQ(tweens.loopedCount(), idle + 1);
     EXPECT_NE(spinner.transform().localEulerAngles().z, angle);
     // AdMob first; the video's reward is the panel closing. Offline nothing was shown.
     EXPECT_EQ(sim.CurrentAdvert().has_value(), online);

@@ -124,10 +124,25 @@ bool UiRenderer::Init(std::string& error) {
 void UiRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1,
                       float v1, Color c, Mode mode, float w, float h, float radius) {
   const auto m = static_cast<float>(mode);
-  batch_.push_back({x0, y0, u0, v0, c.r, c.g, c.b, c.a, m, w, h, radius});
-  batch_.push_back({x1, y0, u1, v0, c.r, c.g, c.b, c.a, m, w, h, radius});
-  batch_.push_back({x1, y1, u1, v1, c.r, c.g, c.b, c.a, m, w, h, radius});
-  batch_.push_back({x0, y1, u0, v1, c.r, c.g, c.b, c.a, m, w, h, radius});
+  const Turn& t = turn_;
+  auto put = [&](float x, float y, float u, float v) {
+    batch_.push_back({t.a * x + t.b * y + t.tx, t.c * x + t.d * y + t.ty, u, v, c.r, c.g, c.b, c.a,
+                      m, w, h, radius});
+  };
+  put(x0, y0, u0, v0);
+  put(x1, y0, u1, v0);
+  put(x1, y1, u1, v1);
+  put(x0, y1, u0, v1);
+}
+
+UiRenderer::Turn UiRenderer::Turn::About(float ox, float oy, float degrees) const {
+  // A positive z angle turns counter-clockwise on screen, whose y axis points down.
+  const float rad = glm::radians(degrees);
+  const float cs = std::cos(rad), sn = std::sin(rad);
+  const Turn local{cs, sn, ox - cs * ox - sn * oy, -sn, cs, oy + sn * ox - cs * oy};
+  // This one after the local turn: the widget turns about its own pivot, then with its parents.
+  return {a * local.a + b * local.c, a * local.b + b * local.d, a * local.tx + b * local.ty + tx,
+          c * local.a + d * local.c, c * local.b + d * local.d, c * local.tx + d * local.ty + ty};
 }
 
 void UiRenderer::Shape(const CanvasRect& rect, Color color, Mode mode, float radius, float fill) {
@@ -214,11 +229,16 @@ void UiRenderer::DrawText(std::string_view text, const CanvasRect& rect, Vec2 sc
 
 void UiRenderer::Visit(const SceneObject& object, Color tint) {
   if (!object.activeInHierarchy() || object.destroyPending()) return;
+  const Turn outer = turn_;
   if (const auto* rect = object.GetComponent<UiRect>()) {
     const Vec2 scale = rect->canvasScale();
     // A zero scale here or above hides this widget and everything under it.
     if (scale.x == 0 || scale.y == 0) return;
     const CanvasRect r = rect->canvasRect();
+    // A turned widget (a wobbling button) draws turned about its pivot, with everything below it.
+    if (const float z = object.transform().localEulerAngles().z; z != 0) {
+      turn_ = outer.About(r.x + rect->pivot.x * r.w, r.y + rect->pivot.y * r.h, z);
+    }
     if (const auto* button = object.GetComponent<UiButton>(); button && button->enabled()) {
       if (!button->interactable) {
         tint = Mul(tint, kDimmed);
@@ -237,6 +257,7 @@ void UiRenderer::Visit(const SceneObject& object, Color tint) {
     }
   }
   for (const Transform* child : object.transform().children()) Visit(child->object(), tint);
+  turn_ = outer;
 }
 
 void UiRenderer::Draw(Engine& engine, const std::vector<OverlayItem>& overlay) {

@@ -34,6 +34,13 @@ class UiRenderer {
   };
   enum Mode { kSolid = 0, kText = 1, kRounded = 2, kEllipse = 3 };
 
+  // The turn of the widgets being drawn, as canvas x' = a x + b y + tx, y' = c x + d y + ty.
+  struct Turn {
+    float a = 1, b = 0, tx = 0, c = 0, d = 1, ty = 0;
+    // This turn after a turn by `degrees` about the canvas point (ox, oy).
+    Turn About(float ox, float oy, float degrees) const;
+  };
+
   void Visit(const SceneObject& object, Color tint);
   void DrawImage(const UiImage& image, const CanvasRect& rect, Color tint);
   void DrawSlider(const UiSlider& slider, const CanvasRect& rect, bool hasImage, Color tint);
@@ -53,6 +60,7 @@ class UiRenderer {
   std::vector<uint32_t> indexData_;
   std::vector<GlyphQuad> glyphs_;
   std::vector<std::string_view> lines_;
+  Turn turn_;
 };
 
 }  // namespace slap::desktop

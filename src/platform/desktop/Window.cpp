@@ -181,6 +181,9 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
               std::to_string(epoxy_gl_version() % 10));
     return 1;
   }
+  // Someone sits at this window to read the page a link opens: addresses go to the browser
+  // (xdg-open, no shell). Headless runs and tests only record them.
+  engine.device().SetLaunchesBrowser(true);
   const bool vsync = options.vsync && options.screenshotPath.empty();
   SDL_GL_SetSwapInterval(vsync ? 1 : 0);
   const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

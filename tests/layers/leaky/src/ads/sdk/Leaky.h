@@ -1,0 +1,4 @@
+#pragma once
+
+#include "ads/sdk/AdmobSdk.h"
+#include "platform/adsim/AdSim.h"

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   }
   // PRIVACY POLICY opens the policy in a new tab.
   engine.device().SetLaunchesBrowser(true);
+  engine.device().SetBrowserOpener(slap::OpenInNewTab);
   if (!gOptions.ads.user && !gRun->input()) {
     slap::adsim::AdSim::Of(engine).SetUserPolicy(slap::adsim::UserPolicy::Manual);
   }

@@ -1,8 +1,6 @@
 #include "core/Device.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#else
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
 #include <sys/wait.h>
 #endif
@@ -76,10 +74,11 @@ bool Device::OpenURL(std::string_view url) {
   opened_.emplace_back(url);
   if (!launchesBrowser_) return true;
   std::string arg(url);
+  if (browserOpener_) return browserOpener_(arg);
 #ifdef __EMSCRIPTEN__
-  // In the browser: a new tab that cannot reach back into the game's page.
-  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); }, arg.c_str());
-  return true;
+  // The page sets its own opener; there is no program to start in a browser.
+  log_.Warning("No way to open " + arg + " here");
+  return false;
 #else
   char prog[] = "xdg-open";
   char* argv[] = {prog, arg.data(), nullptr};

@@ -14,6 +14,7 @@
 
 #include "core/Log.h"
 #include "core/PrefsFile.h"
+#include "core/Threads.h"
 
 namespace slap {
 
@@ -22,11 +23,8 @@ namespace slap {
 // coalescing, the same retries with backoff.
 enum class PrefsWriting { Thread, BetweenFrames };
 
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-inline constexpr PrefsWriting kDefaultPrefsWriting = PrefsWriting::BetweenFrames;
-#else
-inline constexpr PrefsWriting kDefaultPrefsWriting = PrefsWriting::Thread;
-#endif
+inline constexpr PrefsWriting kDefaultPrefsWriting =
+    kThreadsAvailable ? PrefsWriting::Thread : PrefsWriting::BetweenFrames;
 
 // Not thread-safe: every call comes from the frame-loop thread. Saving happens on a writer
 // thread of its own, which only ever sees snapshots handed over by EndFrame().

@@ -16,6 +16,7 @@
 
 #include "core/Random.h"
 #include "core/System.h"
+#include "core/Threads.h"
 
 namespace slap {
 class Engine;
@@ -132,55 +133,32 @@ class AdSim : public EngineSystem {
   // the frame loop at the end of the frame. Either way never inside the call that caused them.
   // Without threads (the browser) the frame loop is the only way, and the default.
   enum class Delivery { ReportThread, FrameLoop };
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-  static constexpr Delivery kDefaultDelivery = Delivery::FrameLoop;
-#else
-  static constexpr Delivery kDefaultDelivery = Delivery::ReportThread;
-#endif
-  void SetDelivery(Delivery delivery) {
-    delivery_ = delivery;
-  }
+  static constexpr Delivery kDefaultDelivery =
+      kThreadsAvailable ? Delivery::ReportThread : Delivery::FrameLoop;
+  void SetDelivery(Delivery delivery) { delivery_ = delivery; }
   // Deterministic: wait for the report thread after every hand-over, so a run with the same seed
   // sees the same reports in the same frames. On by default; a windowed run may switch it off.
-  void SetDeterministic(bool on) {
-    deterministic_ = on;
-  }
+  void SetDeterministic(bool on) { deterministic_ = on; }
 
   // --- the screen -----------------------------------------------------------------------------
   // The most recent full-screen advert still showing, if any.
   std::optional<ShowingAdvert> CurrentAdvert() const;
-  size_t advertsShowing() const {
-    return screen_.size();
-  }
+  size_t advertsShowing() const { return screen_.size(); }
   // Ends the current advert the way the viewer chose. False when nothing is showing.
   bool EndAdvert(Outcome outcome);
   // The player's close control: watched when the advert has run its length, else closed early.
   bool CloseAdvert();
-  bool SkipAdvert() {
-    return EndAdvert(Outcome::Skipped);
-  }
+  bool SkipAdvert() { return EndAdvert(Outcome::Skipped); }
 
   // --- the networks ---------------------------------------------------------------------------
-  admob::Sdk& admob() {
-    return *admob_;
-  }
-  orvia::Sdk& orvia() {
-    return *orvia_;
-  }
-  chartboost::Sdk& chartboost() {
-    return *chartboost_;
-  }
-  applovin::Sdk& applovin() {
-    return *applovin_;
-  }
-  audience::Sdk& audience() {
-    return *audience_;
-  }
+  admob::Sdk& admob() { return *admob_; }
+  orvia::Sdk& orvia() { return *orvia_; }
+  chartboost::Sdk& chartboost() { return *chartboost_; }
+  applovin::Sdk& applovin() { return *applovin_; }
+  audience::Sdk& audience() { return *audience_; }
 
   // --- for the network simulations ------------------------------------------------------------
-  double now() const {
-    return now_;
-  }
+  double now() const { return now_; }
   bool online() const;
   bool Chance(double p);
   double Uniform(double lo, double hi);
@@ -203,9 +181,7 @@ class AdSim : public EngineSystem {
   }
   void Settle();
   std::thread::id reportThreadId() const;
-  uint64_t reportsDelivered() const {
-    return delivered_;
-  }
+  uint64_t reportsDelivered() const { return delivered_; }
 
  private:
   struct Timed {

@@ -41,6 +41,9 @@ EM_JS(void, TellPageEnded, (int code), {
   if (Module.slapduelEnded) Module.slapduelEnded(code);
 });
 EM_JS(int, NavigatorOnline, (), { return navigator.onLine ? 1 : 0; });
+// A new tab that cannot reach back into the game's page.
+EM_JS(void, OpenTab, (const char* url),
+      { window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer'); });
 // WebGL names itself "WebKit WebGL"; the driver underneath says whether it is software.
 EM_JS(void, UnmaskedRenderer, (char* out, int size), {
   var info = GLctx.getExtension('WEBGL_debug_renderer_info');
@@ -190,6 +193,11 @@ void ToggleMute(void* user) {
 
 }  // namespace
 
+bool OpenInNewTab(const std::string& url) {
+  OpenTab(url.c_str());
+  return true;
+}
+
 bool BrowserOnline() {
   return NavigatorOnline() != 0;
 }
@@ -232,15 +240,8 @@ bool StartPage(Engine& engine, const PageOptions& options) {
   const std::string name = renderer[0] ? renderer : "an unnamed renderer";
   log.Info(std::string("Page: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
            name);
-  // Multisampling costs a software rasteriser more than half its frame rate.
-  const bool software = name.find("SwiftShader") != std::string::npos ||
-                        name.find("llvmpipe") != std::string::npos ||
-                        name.find("softpipe") != std::string::npos;
-  GLint maxSamples = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  page->multisample = std::make_unique<desktop::Multisample>(
-      options.msaa < 0 ? std::min(software ? 0 : 4, static_cast<int>(maxSamples))
-                       : std::min(options.msaa, static_cast<int>(maxSamples)));
+  page->multisample =
+      std::make_unique<desktop::Multisample>(desktop::Multisample::Choose(options.msaa, name));
   std::string error;
   if (!page->scene.Init(error) || !page->ui.Init(error)) {
     log.Error("Page: " + error);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace CLI {
 class App;
@@ -34,6 +35,9 @@ bool StartPage(Engine& engine, const PageOptions& options);
 
 // The browser's own view of being online (a page cannot look at network interfaces).
 bool BrowserOnline();
+
+// Opens an address in a new tab of the browser.
+bool OpenInNewTab(const std::string& url);
 
 // The page's command-line flags (--fixed-step, --mute, --msaa, --stats); the page turns its
 // address's query into these.

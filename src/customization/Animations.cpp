@@ -1,7 +1,7 @@
 #include "customization/Animations.h"
 
 #include "core/Engine.h"
-#include "core/Log.h"
+#include "customization/ScreenCheck.h"
 
 namespace slap {
 
@@ -25,10 +25,7 @@ std::vector<std::string> Animations::Problems() const {
 }
 
 void Animations::OnCreate() {
-  const std::vector<std::string> problems = Problems();
-  if (problems.empty()) return;
-  refused_ = true;
-  for (const std::string& p : problems) engine().log().Error("Customization screen: " + p);
+  refused_ = RefuseIfBroken(engine(), Problems());
 }
 
 void Animations::OnStart() {

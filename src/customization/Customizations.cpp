@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "core/Engine.h"
-#include "core/Log.h"
+#include "customization/ScreenCheck.h"
 
 namespace slap {
 
@@ -21,10 +21,7 @@ int32_t Step(int32_t index, bool increase, size_t count) {
 }  // namespace
 
 void Customizations::OnCreate() {
-  const std::vector<std::string> problems = Problems();
-  if (problems.empty()) return;
-  refused_ = true;
-  for (const std::string& p : problems) engine().log().Error("Customization screen: " + p);
+  refused_ = RefuseIfBroken(engine(), Problems());
 }
 
 void Customizations::OnStart() {

@@ -3,7 +3,6 @@
 #include "core/Engine.h"
 #include "core/Transform.h"
 #include "core/Ui.h"
-#include "customization/ModelPick.h"
 
 namespace slap {
 
@@ -13,20 +12,21 @@ Vec3 DragToRotate::PointerPosition() const {
   return Vec3(p.x, kCanvasHeight - p.y, 0);
 }
 
+void DragToRotate::OnPointerDown() {
+  _isRotating = true;
+  _recentMousePosition = PointerPosition();
+}
+
+void DragToRotate::OnPointerUp() {
+  _isRotating = false;
+}
+
 void DragToRotate::OnFrame() {
-  const Input& input = engine().input();
-  if (input.GetPointerDown() && PointerOnModel(engine(), object(), input.pointerPosition())) {
-    _isRotating = true;
-    _recentMousePosition = PointerPosition();
-  }
-  if (_isRotating) {
-    _mouseOffset = PointerPosition() - _recentMousePosition;
-    _rotation.y = -(_mouseOffset.x + _mouseOffset.y) * Sensitivity;
-    transform().Rotate(_rotation);
-    _recentMousePosition = PointerPosition();
-  }
-  // Released wherever it is: a drag that left the model keeps turning it until then.
-  if (input.GetPointerUp()) _isRotating = false;
+  if (!_isRotating) return;
+  _mouseOffset = PointerPosition() - _recentMousePosition;
+  _rotation.y = -(_mouseOffset.x + _mouseOffset.y) * Sensitivity;
+  transform().Rotate(_rotation);
+  _recentMousePosition = PointerPosition();
 }
 
 }  // namespace slap

@@ -10,6 +10,7 @@
 #include "core/Ui.h"
 #include "duel/EnemyController.h"
 #include "duel/HealthBlock.h"
+#include "duel/MatchControls.h"
 #include "duel/Numbers.h"
 #include "duel/PlayerManager.h"
 
@@ -20,10 +21,7 @@ void GameController::OnCreate() {
   if (prefs.GetInt(keys::RemoveAds) == 1) {
     engine().Require("BtnAds").transform().SetLocalScale(Vec3(0, 0, 0));
   }
-  if (prefs.GetInt(keys::setter) == 0) {
-    prefs.SetInt(keys::Level, 1);
-    prefs.SetInt(keys::setter, 1);
-  }
+  FirstLaunchDefaults(prefs);
   TextCoin->Require<UiText>().text = std::to_string(prefs.GetInt(keys::Coin));
   const int32_t level = prefs.GetInt(keys::Level);
   enemyHealthCalculator = SaturatingAdd(enemyHealthCalculator, 20 * static_cast<int64_t>(level));
@@ -36,9 +34,9 @@ void GameController::OnCreate() {
   log.Info(std::to_string(level) + "LEvel no");
   log.Info("Player Health" + std::to_string(prefs.GetInt(keys::playerHealthCalculator)));
   TextHealthBoosterCounter->Require<UiText>().text =
-      "HEALTH (" + std::to_string(prefs.GetInt(keys::HealthBoosterCounter)) + ")";
+      BoosterLabel("HEALTH", prefs.GetInt(keys::HealthBoosterCounter));
   TextSlapBoosterCounter->Require<UiText>().text =
-      "POWER (" + std::to_string(prefs.GetInt(keys::SlapBoosterCounter)) + ")";
+      BoosterLabel("POWER", prefs.GetInt(keys::SlapBoosterCounter));
 }
 
 void GameController::OnStart() {

@@ -2,9 +2,9 @@
 // player's press and release count (the input gate, preference TapToSlap).
 #include "core/Engine.h"
 #include "core/Prefs.h"
-#include "core/Tween.h"
 #include "core/Ui.h"
 #include "duel/GameController.h"
+#include "duel/MatchControls.h"
 #include "duel/Turn.h"
 
 namespace slap {
@@ -14,10 +14,7 @@ void GameController::TabToSlap() {
   PowerSlider->SetActive(true);
   PowerSlider->Require<UiSlider>().SetValue(0);
   // The pre-match controls fold away one after another and stay in the scene at zero scale.
-  Tweens& tweens = engine().System<Tweens>();
-  tweens.ScaleY(*BtnTabToPlay, 0, 0.3f).SetEase(Ease::Linear).SetDelay(0.3f);
-  tweens.ScaleY(*PanelBooster, 0, 0.3f).SetEase(Ease::Linear).SetDelay(0.5f);
-  tweens.ScaleX(*BtnShieldAd, 0, 0.3f).SetEase(Ease::Linear).SetDelay(0.7f);
+  FoldPreMatchControls(engine(), BtnTabToPlay, PanelBooster, BtnShieldAd);
   StartRoutine(WaitforEnable());
 }
 

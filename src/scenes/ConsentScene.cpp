@@ -15,8 +15,9 @@ namespace slap {
 
 namespace {
 
-// Where the policy link control sends the player. Only an http or https address opens at all.
-constexpr const char* kPolicyLink = "https://slapduel.example/privacy-policy";
+// Where the policy link control sends the player (the same page as the pause panel's PRIVACY).
+// Only an http or https address opens at all.
+constexpr const char* kPolicyLink = "https://slapduel.example/privacypolicy/";
 
 using ui::kGold;
 using ui::kWhite;

@@ -6,6 +6,7 @@
 #include "core/Engine.h"
 #include "core/Media.h"
 #include "scenes/FighterRig.h"
+#include "scenes/Props.h"
 
 namespace slap::custom_scene {
 
@@ -16,15 +17,8 @@ using P = MeshRenderer::Primitive;
 const Color kSkin{0.96f, 0.78f, 0.64f, 1};
 
 // One piece of an alternative: a primitive below `holder`.
-void Piece(Engine& e, SceneObject& holder, P shape, Vec3 at, Vec3 size, Color color,
-           Vec3 euler = Vec3(0)) {
-  SceneObject& o = e.CreateObject(holder.name() + "Mesh", &holder);
-  o.transform().SetLocalPosition(at);
-  o.transform().SetLocalEulerAngles(euler);
-  o.transform().SetLocalScale(size);
-  auto& mesh = o.AddComponent<MeshRenderer>();
-  mesh.primitive = shape;
-  mesh.color = color;
+void Piece(Engine& e, SceneObject& holder, P shape, Vec3 at, Vec3 size, Color color) {
+  Prop(e, holder.name() + "Mesh", &holder, shape, at, size, color);
 }
 
 SceneObject& Alternative(Engine& e, std::string name, SceneObject& bone) {

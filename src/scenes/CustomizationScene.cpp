@@ -9,8 +9,10 @@
 #include "customization/Animations.h"
 #include "customization/Customizations.h"
 #include "customization/DragToRotate.h"
+#include "physics/Colliders.h"
 #include "scenes/CustomizationModel.h"
 #include "scenes/MainSceneUi.h"
+#include "scenes/Props.h"
 #include "scenes/Scenes.h"
 
 namespace slap {
@@ -54,16 +56,10 @@ Row StepRow(Engine& e, SceneObject& canvas, int index, const std::string& captio
 
 void BuildStage(Engine& e) {
   SceneObject& stage = e.CreateObject("Stage");
-  SceneObject& floor = e.CreateObject("StageFloor", &stage);
-  floor.transform().SetLocalPosition(Vec3(0, -0.05f, 0));
-  floor.transform().SetLocalScale(Vec3(2.2f, 0.1f, 2.2f));
-  auto& disc = floor.AddComponent<MeshRenderer>();
-  disc.primitive = MeshRenderer::Primitive::Cylinder;
-  disc.color = Color{0.3f, 0.34f, 0.45f, 1};
-  SceneObject& back = e.CreateObject("StageBack", &stage);
-  back.transform().SetLocalPosition(Vec3(0, 3, -4));
-  back.transform().SetLocalScale(Vec3(20, 8, 0.2f));
-  back.AddComponent<MeshRenderer>().color = Color{0.16f, 0.19f, 0.28f, 1};
+  Prop(e, "StageFloor", &stage, MeshRenderer::Primitive::Cylinder, Vec3(0, -0.05f, 0),
+       Vec3(2.2f, 0.1f, 2.2f), Color{0.3f, 0.34f, 0.45f, 1});
+  Prop(e, "StageBack", &stage, MeshRenderer::Primitive::Box, Vec3(0, 3, -4), Vec3(20, 8, 0.2f),
+       Color{0.16f, 0.19f, 0.28f, 1});
 
   SceneObject& sun = e.CreateObject("Directional Light");
   sun.transform().SetLocalEulerAngles(Vec3(40, 150, 0));
@@ -89,6 +85,10 @@ void BuildStage(Engine& e) {
 void BuildCustomizationScene(Engine& engine) {
   BuildStage(engine);
   custom_scene::CustomModel model = custom_scene::BuildCustomModel(engine);
+  // The pointer goes down on the model through its collider: a box about the whole figure.
+  auto& body = model.root->AddComponent<BoxCollider>();
+  body.center = Vec3(0, 0.92f, 0);
+  body.size = Vec3(0.75f, 1.9f, 0.45f);
   model.root->AddComponent<DragToRotate>();
 
   SceneObject& canvas =

@@ -38,17 +38,8 @@ void BuildMainScene(Engine& engine) {
   gc.PanelWin = hud.panelWin;
   gc.PanelLose = hud.panelLose;
   gc.Setting = hud.setting;
-  gc.BtnTabToPlay = hud.btnTabToPlay;
-  gc.BtnShieldAd = hud.btnShieldAd;
-  gc.PanelBooster = hud.panelBooster;
-  gc.TextHealthBoosterCounter = hud.textHealthBoosterCounter;
-  gc.TextSlapBoosterCounter = hud.textSlapBoosterCounter;
-  gc.TextCoin = hud.textCoin;
-  gc.PlayerHealth = hud.playerHealth;
-  gc.EnemyHealth = hud.enemyHealth;
-  gc.PowerSlider = hud.powerSlider;
+  main_scene::WireDuelHud(gc, hud);
   gc.TextHandle = hud.textHandle;
-  gc.LevelText = hud.levelText;
   gc.Player = fighters.player;
   for (SceneObject* enemy : fighters.enemies) gc.EnemyList.emplace_back(enemy);
 
@@ -62,6 +53,9 @@ void BuildMainScene(Engine& engine) {
   SceneObject& customize = main_scene::AddModeButton(engine, hud, "BtnCustomize", "CUSTOMIZE",
                                                      Color{0.55f, 0.3f, 0.8f, 1});
   customize.Require<UiButton>().AddListener([&engine] { engine.LoadSceneAsync("Customization"); });
+  SceneObject& practice = main_scene::AddModeButton(engine, hud, "BtnPractice", "PRACTICE",
+                                                    Color{0.2f, 0.6f, 0.55f, 1});
+  practice.Require<UiButton>().AddListener([&engine] { engine.LoadSceneAsync("Practice"); });
 }
 
 }  // namespace slap

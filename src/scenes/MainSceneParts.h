@@ -34,6 +34,22 @@ struct Hud {
 };
 Hud BuildHud(Engine& engine);
 
+// The HUD fields both match controllers (GameController, SceneController) have under the same
+// names: the pre-match controls, the booster labels, coins, health blocks, meter and level.
+template <class Controller>
+void WireDuelHud(Controller& c, const Hud& h) {
+  c.BtnTabToPlay = h.btnTabToPlay;
+  c.BtnShieldAd = h.btnShieldAd;
+  c.PanelBooster = h.panelBooster;
+  c.TextHealthBoosterCounter = h.textHealthBoosterCounter;
+  c.TextSlapBoosterCounter = h.textSlapBoosterCounter;
+  c.TextCoin = h.textCoin;
+  c.PlayerHealth = h.playerHealth;
+  c.EnemyHealth = h.enemyHealth;
+  c.PowerSlider = h.powerSlider;
+  c.LevelText = h.levelText;
+}
+
 // The row of small buttons above the start button that lead to the game's other screens
 // (customization, practice, sandbox). It belongs to the booster panel, so it folds away with the
 // pre-match controls when the duel starts. Each call adds one button and lays the row out again,

@@ -12,6 +12,7 @@
 #include "duel/PlayerManager.h"
 #include "scenes/FighterRig.h"
 #include "scenes/MainSceneParts.h"
+#include "scenes/Props.h"
 
 namespace slap::main_scene {
 
@@ -23,18 +24,6 @@ using P = MeshRenderer::Primitive;
 constexpr float kMidX = 0.685f;
 constexpr float kOpponentX = 1.37f;
 constexpr float kHeadHeight = 1.74f;
-
-SceneObject& Prop(Engine& e, std::string name, SceneObject* parent, P shape, Vec3 at, Vec3 size,
-                  Color color, Vec3 euler = Vec3(0)) {
-  SceneObject& o = e.CreateObject(std::move(name), parent);
-  o.transform().SetLocalPosition(at);
-  o.transform().SetLocalEulerAngles(euler);
-  o.transform().SetLocalScale(size);
-  auto& mesh = o.AddComponent<MeshRenderer>();
-  mesh.primitive = shape;
-  mesh.color = color;
-  return o;
-}
 
 ParticleEffect& Effect(SceneObject& o, ParticleEffect::Style style, Color color, float duration,
                        int count) {

@@ -9,6 +9,7 @@ void RegisterScenes(Engine& engine) {
   engine.RegisterScene("Main", BuildMainScene);
   engine.RegisterScene("Demo", BuildDemoScene);
   engine.RegisterScene("Customization", BuildCustomizationScene);
+  engine.RegisterScene("Practice", BuildPracticeScene);
 }
 
 }  // namespace slap

@@ -1,5 +1,6 @@
 // Every scene of the game, registered with an engine in build-index order: the consent scene
-// first (0), then "Main" (1), then the runtime demo, then the customization screen.
+// first (0), then "Main" (1), then the runtime demo, then the customization screen and the
+// practice duel.
 #pragma once
 
 namespace slap {
@@ -18,6 +19,10 @@ void BuildMainScene(Engine& engine);
 // The customization screen: one fighter dressed from part groups and suits, turned by dragging,
 // stepped through its animations; BACK returns to "Main".
 void BuildCustomizationScene(Engine& engine);
+
+// The practice duel: the match's arena and HUD driven by SceneController against one fixed
+// opponent; BACK returns to "Main".
+void BuildPracticeScene(Engine& engine);
 
 // A small scene that shows the runtime working: a few objects, a routine and a preference.
 void BuildDemoScene(Engine& engine);

@@ -57,7 +57,7 @@ TEST_F(AdmobTest, ThreeBannerRetriesThenOnlyTheLogLineCountedApartFromInterstiti
   for (int failure = 1; failure <= 5; ++failure) {
     const size_t banners = sim_.admob().banners().size();
     Simulated(Admob().bannerView)->FailLoad("No fill");
-    Step();
+    Frames();
     EXPECT_EQ(Lines("Banner Failed to load: No fill"), static_cast<size_t>(failure));
     const bool retried = failure <= 3;
     EXPECT_EQ(sim_.admob().banners().size(), banners + (retried ? 1 : 0)) << failure;
@@ -72,7 +72,7 @@ TEST_F(AdmobTest, ThreeBannerRetriesThenOnlyTheLogLineCountedApartFromInterstiti
   for (int failure = 1; failure <= 4; ++failure) {
     const size_t interstitials = sim_.admob().interstitials().size();
     Simulated(Admob().interstitial)->FailLoad("Offline");
-    Step();
+    Frames();
     EXPECT_EQ(Lines("Interstitial Failed to load: Offline"), static_cast<size_t>(failure));
     EXPECT_EQ(sim_.admob().interstitials().size(), interstitials + (failure <= 3 ? 1 : 0));
   }
@@ -86,7 +86,7 @@ TEST_F(AdmobTest, ThreeBannerRetriesThenOnlyTheLogLineCountedApartFromInterstiti
   Admob().ShowInterstitial();
   sim_.EndAdvert(Outcome::Closed);
   const size_t interstitials = sim_.admob().interstitials().size();
-  Step();
+  Frames();
   EXPECT_EQ(Lines("Interstitial Closed event received."), 1u);
   EXPECT_EQ(sim_.admob().interstitials().size(), interstitials + 1);
   EXPECT_EQ(Admob().interRecheckCounter, 3);
@@ -113,7 +113,7 @@ TEST_F(AdmobTest, EveryBannerRequestReplacesTheBannerBeforeIt) {
   // The SDK shows it once loaded.
   EXPECT_TRUE(Simulated(Admob().bannerView)->visible());
   Simulated(Admob().bannerView)->SendClosed();
-  Step();
+  Frames();
   EXPECT_EQ(Lines("Banner Closed event received."), 1u);
 }
 
@@ -139,20 +139,20 @@ TEST_F(AdmobTest, WatchedVideoPaysOnceLogsAwardedAndRequestsTwoLoads) {
   Admob().ShowRewardBasedVideo(first.Make());
   const int loads = video->loadRequests();
   sim_.EndAdvert(Outcome::Watched);
-  Step();
+  Frames();
   EXPECT_EQ(first.runs, 1);
   EXPECT_EQ(Lines("awarded"), 1u);
   EXPECT_EQ(video->loadRequests(), loads + 2);
   // A repeated reward report finds the completion spent.
   video->SendRewarded();
-  Step();
+  Frames();
   EXPECT_EQ(first.runs, 1);
   EXPECT_EQ(Lines("awarded"), 2u);
 
   video->CompleteLoad();
   Admob().ShowRewardBasedVideo(second.Make());
   sim_.EndAdvert(Outcome::Watched);
-  Step();
+  Frames();
   EXPECT_EQ(first.runs, 1);
   EXPECT_EQ(second.runs, 1);
   // Handlers were attached once for the whole run.
@@ -168,7 +168,7 @@ TEST_F(AdmobTest, SkippedVideoPaysNothingAndReloadsOnce) {
   Admob().ShowRewardBasedVideo(probe.Make());
   const int loads = video->loadRequests();
   sim_.EndAdvert(Outcome::Skipped);
-  Step();
+  Frames();
   EXPECT_EQ(probe.runs, 0);
   EXPECT_EQ(Lines("awarded"), 0u);
   EXPECT_EQ(video->loadRequests(), loads + 1);
@@ -186,7 +186,7 @@ TEST_F(AdmobTest, NotLoadedVideoLogsAndLoadsWithoutKeepingTheCompletion) {
   EXPECT_EQ(Lines("Rewarded video not ready yet."), 1u);
   EXPECT_EQ(video->loadRequests(), loads + 1);
   sim_.EndAdvert(Outcome::Watched);
-  Step();
+  Frames();
   EXPECT_EQ(kept.runs, 1);
   EXPECT_EQ(refused.runs, 0);
 }
@@ -198,12 +198,12 @@ TEST_F(AdmobTest, VideoShownWithoutCompletionPaysNoEarlierOne) {
   CompletionProbe probe;
   Admob().ShowRewardBasedVideo(probe.Make());
   sim_.EndAdvert(Outcome::Skipped);
-  Step();
+  Frames();
   video->CompleteLoad();
   Admob().ShowRewardBasedVideo();
   EXPECT_FALSE(Admob().onRewarded);
   sim_.EndAdvert(Outcome::Watched);
-  Step();
+  Frames();
   EXPECT_EQ(probe.runs, 0);
   EXPECT_EQ(Lines("awarded"), 1u);
 }
@@ -212,12 +212,12 @@ TEST_F(AdmobTest, CompletionOfADestroyedOwnerStopsOnTheLoggedFault) {
   Load();
   auto video = Simulated(Admob().rewardBasedVideo);
   video->CompleteLoad();
-  auto& owner = engine_.CreateObject("Owner").AddComponent<CompletionOwner>();
+  auto& owner = engine.CreateObject("Owner").AddComponent<CompletionOwner>();
   CompletionProbe probe;
   Admob().ShowRewardBasedVideo(probe.Owned(owner));
   Load("Empty");  // the owner's scene goes
   sim_.EndAdvert(Outcome::Watched);
-  Step();
+  Frames();
   EXPECT_EQ(probe.runs, 1);
   EXPECT_TRUE(Logged("CompletionOwner (destroyed) (AdmobAdsController reward completion stopped)"));
   // The controller's own work after the completion still happened.
@@ -277,7 +277,7 @@ TEST_F(OrviaTest, StartedOfflineItAnswersNotReadyAllRunAndTheFacadeFallsBackToAd
   ASSERT_TRUE(sim_.CurrentAdvert());
   EXPECT_EQ(sim_.CurrentAdvert()->network, adsim::Network::Admob);
   sim_.EndAdvert(Outcome::Watched);
-  Step();
+  Frames();
   EXPECT_EQ(probe.runs, 1);
   EXPECT_FALSE(Orvia().IsRewardedVideoAvailable());
 }
@@ -288,16 +288,16 @@ TEST_F(OrviaTest, FinishedPaysOnceSkippedAndFailedOnlyLog) {
   Orvia().ShowRewardedVideo(probe.Make());
   EXPECT_FALSE(Orvia().IsRewardedVideoAvailable());
   sim_.EndAdvert(Outcome::Skipped);
-  Step();
+  Frames();
   EXPECT_EQ(Lines("Rewarded ad skipped by the user"), 1u);
   EXPECT_EQ(probe.runs, 0);
   sim_.orvia().SendFinish(ShowResult::Failed);
-  Step();
+  Frames();
   EXPECT_EQ(Lines("Rewarded ad failed to show"), 1u);
   EXPECT_EQ(probe.runs, 0);
   sim_.orvia().SendFinish(ShowResult::Finished);
   sim_.orvia().SendFinish(ShowResult::Finished);
-  Step();
+  Frames();
   EXPECT_EQ(Lines("Rewarded ad finished successfully"), 2u);
   EXPECT_EQ(probe.runs, 1);
   EXPECT_FALSE(Orvia().onRewarded);
@@ -308,12 +308,12 @@ TEST_F(OrviaTest, NotReadyLeavesTheStoredCompletionAndPromoContentShowsNothing) 
   CompletionProbe stored, refused;
   Orvia().ShowRewardedVideo(stored.Make());
   sim_.EndAdvert(Outcome::Skipped);
-  Step();
+  Frames();
   // The placement refills later; until then a request changes nothing.
   Orvia().ShowRewardedVideo(refused.Make());
   EXPECT_FALSE(sim_.CurrentAdvert());
   sim_.orvia().SendFinish(ShowResult::Finished);
-  Step();
+  Frames();
   EXPECT_EQ(stored.runs, 1);
   EXPECT_EQ(refused.runs, 0);
 
@@ -332,11 +332,11 @@ TEST_F(OrviaTest, VideoWithoutCompletionClearsTheStoredOne) {
   CompletionProbe probe;
   Orvia().ShowRewardedVideo(probe.Make());
   sim_.EndAdvert(Outcome::Closed);
-  Step();
+  Frames();
   sim_.orvia().SetReady("rewardedVideo", true);
   Orvia().ShowRewardedVideo();
   sim_.EndAdvert(Outcome::Watched);
-  Step();
+  Frames();
   EXPECT_EQ(Lines("Rewarded ad finished successfully"), 1u);
   EXPECT_EQ(probe.runs, 0);
 }

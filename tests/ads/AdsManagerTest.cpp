@@ -117,11 +117,11 @@ TEST_P(RewardedRouting, ShowsAtTheFirstReadyNetworkAndOnlyItsRewardPays) {
   // The other network reporting a reward pays nothing.
   if (shown != AdmobShows) Simulated(Admob().rewardBasedVideo)->SendRewarded();
   if (shown != OrviaShows) sim_.orvia().SendFinish(adsim::orvia::ShowResult::Finished);
-  Step();
+  Frames();
   EXPECT_EQ(probe.runs, 0);
   if (shown == None) return;
   sim_.EndAdvert(Outcome::Watched);
-  Step();
+  Frames();
   EXPECT_EQ(probe.runs, 1);
 }
 
@@ -181,15 +181,15 @@ TEST_P(Gates, RefusedCallsDoNothingAndCreateNoController) {
   const GateCase& c = kOperations[op];
   Scripted();
   Load("Empty");
-  engine_.prefs().SetInt(keys::RemoveAds, removeAds);
-  engine_.device().SetReachabilityOverride(reach);
-  const size_t objects = engine_.liveObjectCount();
+  engine.prefs().SetInt(keys::RemoveAds, removeAds);
+  engine.device().SetReachabilityOverride(reach);
+  const size_t objects = engine.liveObjectCount();
 
   c.call();
   const bool passes = reach != Reachability::NotReachable && (!c.adRemovalGate || removeAds == 0);
   EXPECT_EQ(AnyController(), passes) << c.name;
   if (!passes) {
-    EXPECT_EQ(engine_.liveObjectCount(), objects) << c.name;
+    EXPECT_EQ(engine.liveObjectCount(), objects) << c.name;
   }
 }
 
@@ -211,12 +211,12 @@ INSTANTIATE_TEST_SUITE_P(
 // --- whole flows through the facade ------------------------------------------------------------
 
 TEST_F(FacadeTest, WithAdsRemovedRewardedVideosStillShowAndPay) {
-  engine_.prefs().SetInt(keys::RemoveAds, 1);
+  engine.prefs().SetInt(keys::RemoveAds, 1);
   SetReady(false, true, true);
   CompletionProbe probe;
   AdsManager::ShowRewardedVideo(RewardedVideoAdPriority::Orvia, probe.Make());
   sim_.EndAdvert(Outcome::Watched);
-  Step();
+  Frames();
   EXPECT_EQ(probe.runs, 1);
   EXPECT_EQ(Lines("Rewarded ad finished successfully"), 1u);
 }
@@ -236,7 +236,7 @@ TEST_F(FacadeTest, OfflineNothingRunsNotEvenTheBannerDestruction) {
   AdsManager::ShowRewardedVideo(RewardedVideoAdPriority::Orvia, probe.Make());
   EXPECT_FALSE(banner->destroyed());
   EXPECT_FALSE(sim_.CurrentAdvert());
-  Step();
+  Frames();
   EXPECT_EQ(probe.runs, 0);
 
   SetOnline(true);
@@ -252,10 +252,10 @@ TEST_F(FacadeTest, RemoveAllAdsHidesTheBannerUntilShownAgain) {
   banner->CompleteLoad();
   EXPECT_TRUE(banner->visible());
 
-  engine_.prefs().SetInt(keys::RemoveAds, 1);
+  engine.prefs().SetInt(keys::RemoveAds, 1);
   AdsManager::RemoveAllAds();
   EXPECT_TRUE(banner->visible());
-  engine_.prefs().SetInt(keys::RemoveAds, 0);
+  engine.prefs().SetInt(keys::RemoveAds, 0);
   AdsManager::RemoveAllAds();
   EXPECT_FALSE(banner->visible());
   EXPECT_FALSE(banner->destroyed());

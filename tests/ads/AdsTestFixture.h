@@ -1,5 +1,5 @@
-// A headless engine with the simulated ad networks, a captured log and a small scene holding the
-// five ad controllers; frames of 1/60 s.
+// The shared headless engine (support/HeadlessFixture.h) with the simulated ad networks and a
+// small scene holding the five ad controllers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,16 +30,13 @@
 #include "platform/adsim/AudienceNetwork.h"
 #include "platform/adsim/Chartboost.h"
 #include "platform/adsim/Orvia.h"
+#include "support/HeadlessFixture.h"
 
 namespace slap::testing {
 
-inline constexpr double kFrame = 1.0 / 60.0;
-
-class AdsTest : public ::testing::Test {
+class AdsTest : public HeadlessTest {
  protected:
-  explicit AdsTest(uint64_t seed = 7)
-      : engine_(EngineOptions{seed}), sim_(adsim::AdSim::Install(engine_)) {
-    engine_.log().AddSink(log_);
+  explicit AdsTest(uint64_t seed = 7) : HeadlessTest(seed), sim_(adsim::AdSim::Install(engine)) {
     // The suite runs twice: with the report thread, and with reports on the frame loop as in
     // the browser (tests/CMakeLists.txt sets this for the second run).
     if (const char* delivery = std::getenv("SLAPDUEL_AD_DELIVERY");
@@ -49,31 +46,28 @@ class AdsTest : public ::testing::Test {
     SetOnline(true);
     // The scene of these tests: the five controllers with test identifiers, and whatever a test
     // adds to it.
-    engine_.RegisterScene("Ads", [this](Engine& e) {
+    engine.RegisterScene("Ads", [this](Engine& e) {
       AddAdControllers(e, settings_);
       if (extra_) extra_(e);
     });
-    engine_.RegisterScene("Empty", [this](Engine& e) {
+    engine.RegisterScene("Empty", [this](Engine& e) {
       if (extra_) extra_(e);
     });
   }
 
   void SetOnline(bool on) {
-    engine_.device().SetReachabilityOverride(on ? Reachability::ReachableViaLocalAreaNetwork
-                                                : Reachability::NotReachable);
+    engine.device().SetReachabilityOverride(on ? Reachability::ReachableViaLocalAreaNetwork
+                                               : Reachability::NotReachable);
   }
   void Scripted(bool on = true) {
     sim_.ForEachConfig([on](adsim::NetworkConfig& c) { c.scripted = on; });
   }
   // Loads the scene and runs its first frame (creation, then start steps).
   void Load(const char* scene = "Ads") {
-    engine_.LoadSceneNow(scene);
-    Step();
+    engine.LoadSceneNow(scene);
+    Frames();
   }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) engine_.Step(kFrame);
-  }
-  void Seconds(double s) { Step(static_cast<int>(std::ceil(s * 60.0 - 1e-9))); }
+  void Seconds(double s) { Frames(static_cast<int>(std::ceil(s * 60.0 - 1e-9))); }
 
   AdmobAdsController& Admob() { return AdmobAdsController::Instance(); }
   OrviaAdsController& Orvia() { return OrviaAdsController::Instance(); }
@@ -81,12 +75,10 @@ class AdsTest : public ::testing::Test {
   ApplovinAdsController& Applovin() { return ApplovinAdsController::Instance(); }
   AudienceNetworkController& Audience() { return AudienceNetworkController::Instance(); }
 
-  size_t Lines(std::string_view exact) const { return log_->Count(exact); }
-  bool Logged(std::string_view part) const { return log_->Contains(part); }
+  size_t Lines(std::string_view exact) const { return log->Count(exact); }
+  bool Logged(std::string_view part) const { return log->Contains(part); }
 
-  Engine engine_;
   adsim::AdSim& sim_;
-  std::shared_ptr<CaptureSink> log_ = std::make_shared<CaptureSink>();
   AdSettings settings_ = AdSettings::Test();
   std::function<void(Engine&)> extra_;
 };

@@ -26,7 +26,7 @@ TEST_F(AudienceTest, StartLoadsBothAdvertsRegisteredWithItsObject) {
   EXPECT_FALSE(An().IsRewardedAdLoaded());
   Simulated(An().interstitialAd)->CompleteLoad();
   Simulated(An().rewardedVideoAd)->CompleteLoad();
-  Step();
+  Frames();
   EXPECT_TRUE(An().isInterstitialLoaded);
   EXPECT_TRUE(An().IsRewardedAdLoaded());
   EXPECT_EQ(Lines("Interstitial ad loaded."), 1u);
@@ -36,7 +36,7 @@ TEST_F(AudienceTest, StartLoadsBothAdvertsRegisteredWithItsObject) {
 TEST_F(AudienceTest, InterstitialFailuresRetryWithoutLimitAndClosesReload) {
   for (int i = 1; i <= 6; ++i) {
     Simulated(An().interstitialAd)->FailLoad("No fill");
-    Step();
+    Frames();
     EXPECT_EQ(Sdk().interstitials().size(), static_cast<size_t>(i + 1));
   }
   EXPECT_EQ(Lines("Interstitial ad failed to load with error: No fill"), 6u);
@@ -44,12 +44,12 @@ TEST_F(AudienceTest, InterstitialFailuresRetryWithoutLimitAndClosesReload) {
   EXPECT_EQ(Sdk().interstitials().size(), 8u);
 
   Simulated(An().interstitialAd)->CompleteLoad();
-  Step();
+  Frames();
   auto shown = Simulated(An().interstitialAd);
   EXPECT_TRUE(An().ShowInterstitial());
   EXPECT_FALSE(An().isInterstitialLoaded);
   sim_.EndAdvert(Outcome::Closed);
-  Step();
+  Frames();
   EXPECT_EQ(Lines("Interstitial ad did close."), 1u);
   EXPECT_TRUE(shown->disposed());
   EXPECT_NE(Simulated(An().interstitialAd), shown);
@@ -58,25 +58,25 @@ TEST_F(AudienceTest, InterstitialFailuresRetryWithoutLimitAndClosesReload) {
 TEST_F(AudienceTest, RewardedCompletionRunsAtCloseOnceWatchedOrNot) {
   auto video = Simulated(An().rewardedVideoAd);
   video->CompleteLoad();
-  Step();
+  Frames();
   CompletionProbe probe;
   An().ShowRewardedVideo(probe.Make());
   EXPECT_FALSE(An().IsRewardedAdLoaded());
   sim_.EndAdvert(Outcome::Closed);
-  Step();
+  Frames();
   EXPECT_EQ(probe.runs, 1);
   EXPECT_EQ(Lines("Rewarded video ad did close."), 1u);
   EXPECT_TRUE(video->disposed());
   ASSERT_NE(Simulated(An().rewardedVideoAd), video);
   // A second close report of the new video pays nothing more.
   Simulated(An().rewardedVideoAd)->SendClose();
-  Step();
+  Frames();
   EXPECT_EQ(probe.runs, 1);
 }
 
 TEST_F(AudienceTest, RewardedFailuresOnlyLogAndUnvalidatedRewardsReload) {
   Simulated(An().rewardedVideoAd)->FailLoad("Invalid identifier");
-  Step();
+  Frames();
   EXPECT_EQ(Lines("RewardedVideo ad failed to load with error: Invalid identifier"), 1u);
   EXPECT_EQ(Sdk().rewardedVideos().size(), 1u);
 
@@ -86,7 +86,7 @@ TEST_F(AudienceTest, RewardedFailuresOnlyLogAndUnvalidatedRewardsReload) {
   EXPECT_FALSE(An().onRewardedVideoCompleted);
 
   Simulated(An().rewardedVideoAd)->SendNotValidated();
-  Step();
+  Frames();
   EXPECT_EQ(Sdk().rewardedVideos().size(), 3u);
   EXPECT_EQ(Lines("Rewarded video ad not validated, or no response from server"), 1u);
 }
@@ -99,7 +99,7 @@ TEST_F(AudienceTest, BannerCyclesTopBottomPointTop) {
   EXPECT_EQ(An().currentAdViewPosition, 1);
   EXPECT_FALSE(banner->shown());
   banner->CompleteLoad();
-  Step();
+  Frames();
   EXPECT_EQ(Lines("Banner loaded."), 1u);
   EXPECT_EQ(An().currentScreenOrientation, ScreenOrientation::Portrait);
   EXPECT_TRUE(banner->shown());
@@ -133,30 +133,30 @@ TEST_F(AudienceTest, BannerCyclesTopBottomPointTop) {
 
 TEST_F(AudienceTest, TurningTheScreenPlacesTheBannerAgainOncePerTurn) {
   // No banner yet: a turn changes nothing.
-  engine_.device().SetOrientation(ScreenOrientation::LandscapeLeft);
-  engine_.NotifyScreenRectChanged();
+  engine.device().SetOrientation(ScreenOrientation::LandscapeLeft);
+  engine.NotifyScreenRectChanged();
   EXPECT_FALSE(An().currentScreenOrientation);
 
-  engine_.device().SetOrientation(ScreenOrientation::Portrait);
+  engine.device().SetOrientation(ScreenOrientation::Portrait);
   An().bannerPosition = 2;
   An().LoadBanner();
   auto banner = Simulated(An().adView);
   banner->CompleteLoad();
-  Step();
+  Frames();
   ASSERT_EQ(banner->showCalls(), 1);
   EXPECT_EQ(banner->position(), AdPosition::Bottom);
 
-  engine_.NotifyScreenRectChanged();  // resized, not turned
+  engine.NotifyScreenRectChanged();  // resized, not turned
   EXPECT_EQ(banner->showCalls(), 1);
-  engine_.device().SetOrientation(ScreenOrientation::LandscapeRight);
-  engine_.NotifyScreenRectChanged();
+  engine.device().SetOrientation(ScreenOrientation::LandscapeRight);
+  engine.NotifyScreenRectChanged();
   EXPECT_EQ(banner->showCalls(), 2);
   EXPECT_EQ(banner->position(), AdPosition::Bottom);
   EXPECT_EQ(An().currentScreenOrientation, ScreenOrientation::LandscapeRight);
-  engine_.NotifyScreenRectChanged();
+  engine.NotifyScreenRectChanged();
   EXPECT_EQ(banner->showCalls(), 2);
-  engine_.device().SetOrientation(ScreenOrientation::Portrait);
-  engine_.NotifyScreenRectChanged();
+  engine.device().SetOrientation(ScreenOrientation::Portrait);
+  engine.NotifyScreenRectChanged();
   EXPECT_EQ(banner->showCalls(), 3);
 }
 
@@ -164,7 +164,7 @@ TEST_F(AudienceTest, BannerFailuresReloadAndDestructionDisposesEverything) {
   An().LoadBanner();
   auto first = Simulated(An().adView);
   first->FailLoad("No fill");
-  Step();
+  Frames();
   EXPECT_EQ(Lines("Banner failed to load with error: No fill"), 1u);
   EXPECT_TRUE(first->disposed());
   ASSERT_NE(Simulated(An().adView), first);
@@ -174,13 +174,13 @@ TEST_F(AudienceTest, BannerFailuresReloadAndDestructionDisposesEverything) {
 
   auto interstitial = Simulated(An().interstitialAd);
   auto video = Simulated(An().rewardedVideoAd);
-  engine_.Destroy(An().object());
-  Step();
+  engine.Destroy(An().object());
+  Frames();
   EXPECT_TRUE(interstitial->disposed());
   EXPECT_TRUE(video->disposed());
   // A disposed advert reports nothing.
   interstitial->CompleteLoad();
-  Step();
+  Frames();
   EXPECT_EQ(Lines("Interstitial ad loaded."), 0u);
 }
 

@@ -21,20 +21,20 @@ TEST_F(ChartboostTest, WithAutomaticCachingTheControllerOnlyAsksAfterFailures) {
   EXPECT_TRUE(Sdk().autoCache());
   EXPECT_EQ(Sdk().autoCacheCalls(), 1);
   Sdk().CompleteInitialization(true);
-  Step();
+  Frames();
   EXPECT_EQ(Lines("didInitialize: True"), 1u);
   EXPECT_TRUE(Sdk().cacheLog().empty());
 
   // The SDK cached by itself; show and close both kinds: still nothing asked by the controller.
   Sdk().CompleteCache(AdKind::Interstitial);
   Sdk().CompleteCache(AdKind::RewardedVideo);
-  Step();
+  Frames();
   EXPECT_TRUE(Chartboost().isInterstialAvailable());
   Chartboost().ShowInterstitial();
   sim_.EndAdvert(Outcome::Closed);
   Chartboost().ShowRewardedVideo([] {});
   sim_.EndAdvert(Outcome::Watched);
-  Step();
+  Frames();
   EXPECT_EQ(Lines("didCloseInterstitial: Default"), 1u);
   EXPECT_EQ(Lines("didCompleteRewardedVideo: reward 10 at location Default"), 1u);
   EXPECT_EQ(Lines("didCloseRewardedVideo: Default"), 1u);
@@ -46,7 +46,7 @@ TEST_F(ChartboostTest, WithAutomaticCachingTheControllerOnlyAsksAfterFailures) {
   for (int i = 1; i <= 5; ++i) {
     Sdk().FailCache(AdKind::Interstitial, ImpressionError::NoFill);
     Sdk().FailCache(AdKind::RewardedVideo, ImpressionError::Offline);
-    Step();
+    Frames();
     EXPECT_EQ(Sdk().cacheLog().size(), static_cast<size_t>(2 * i));
   }
   EXPECT_EQ(Lines("didFailToLoadInterstitial: NoFill at location Default"), 5u);
@@ -66,11 +66,11 @@ TEST_F(ChartboostTest, WithoutAutomaticCachingInitialisationCachesBothThenLogs) 
     adsim::chartboost::Sdk& sdk_;
     size_t& out_;
   };
-  engine_.log().AddSink(std::make_shared<Watch>(Sdk(), atLogLine));
+  engine.log().AddSink(std::make_shared<Watch>(Sdk(), atLogLine));
   Load();
   EXPECT_FALSE(Sdk().autoCache());
   Sdk().CompleteInitialization(false);
-  Step();
+  Frames();
   EXPECT_EQ(Lines("didInitialize: False"), 1u);
   EXPECT_EQ(Sdk().cacheLog(),
             (CacheLog{{AdKind::Interstitial, "Default"}, {AdKind::RewardedVideo, "Default"}}));
@@ -81,13 +81,13 @@ TEST_F(ChartboostTest, WithoutAutomaticCachingInitialisationCachesBothThenLogs) 
   Sdk().CompleteCache(AdKind::RewardedVideo);
   Chartboost().ShowInterstitial();
   sim_.EndAdvert(Outcome::Closed);
-  Step();
+  Frames();
   EXPECT_EQ(Sdk().cacheLog().size(), 3u);
   EXPECT_EQ(Sdk().cacheLog().back().first, AdKind::Interstitial);
   CompletionProbe probe;
   Chartboost().ShowRewardedVideo(probe.Make());
   sim_.EndAdvert(Outcome::Watched);
-  Step();
+  Frames();
   EXPECT_EQ(probe.runs, 1);
   // One for the completed video, one for its close.
   EXPECT_EQ(Sdk().cacheLog().size(), 5u);
@@ -100,18 +100,18 @@ TEST_F(ChartboostTest, ShowWithoutCompletionKeepsTheEarlierOneForTheNextVideo) {
   CompletionProbe probe;
   Chartboost().ShowRewardedVideo(probe.Make());
   sim_.EndAdvert(Outcome::Skipped);
-  Step();
+  Frames();
   EXPECT_EQ(probe.runs, 0);
   Sdk().CompleteCache(AdKind::RewardedVideo);
   Chartboost().ShowRewardedVideo();
   sim_.EndAdvert(Outcome::Watched);
-  Step();
+  Frames();
   EXPECT_EQ(probe.runs, 1);
   // Spent: a later completed video pays nothing more.
   Sdk().CompleteCache(AdKind::RewardedVideo);
   Chartboost().ShowRewardedVideo();
   sim_.EndAdvert(Outcome::Watched);
-  Step();
+  Frames();
   EXPECT_EQ(probe.runs, 1);
 }
 
@@ -123,7 +123,7 @@ TEST_F(ChartboostTest, ListensExactlyWhileEnabled) {
   EXPECT_EQ(Sdk().didCacheInterstitial.size(), 0u);
   EXPECT_EQ(Sdk().didCompleteRewardedVideo.size(), 0u);
   Sdk().CompleteCache(AdKind::Interstitial);
-  Step();
+  Frames();
   EXPECT_FALSE(Chartboost().isInterstialAvailable());
   Chartboost().SetEnabled(true);
   EXPECT_EQ(Sdk().didCacheInterstitial.size(), 1u);
@@ -131,7 +131,7 @@ TEST_F(ChartboostTest, ListensExactlyWhileEnabled) {
   sim_.EndAdvert(Outcome::Closed);
   // Switched off with the close report already on its way: it does not reach the controller.
   Chartboost().SetEnabled(false);
-  Step();
+  Frames();
   EXPECT_EQ(Lines("didCloseInterstitial: Default"), 0u);
 }
 
@@ -157,7 +157,7 @@ TEST_F(ApplovinTest, StartSetsUpTheSdkThenPreloadsASecondLater) {
   EXPECT_EQ(Sdk().interstitialLoads(), 1);
   EXPECT_EQ(Sdk().rewardedLoads(), 1);
   // The key is the publisher's secret: never in the log.
-  for (const std::string& line : log_->Lines()) {
+  for (const std::string& line : log->Lines()) {
     EXPECT_EQ(line.find(settings_.applovinSdkKey), std::string::npos) << line;
   }
 }
@@ -179,7 +179,7 @@ TEST_F(ApplovinTest, AtMostThreeReloadsBetweenShows) {
   const int loads = Sdk().interstitialLoads();
   for (int event = 1; event <= 4; ++event) {
     Sdk().SendEvent(event % 2 ? "HIDDEN" : "LOADFAILED");
-    Step();
+    Frames();
     const int reloads = std::min(event, 3);
     EXPECT_EQ(Sdk().interstitialLoads(), loads + reloads) << event;
     EXPECT_EQ(Sdk().rewardedLoads(), loads + reloads) << event;
@@ -188,7 +188,7 @@ TEST_F(ApplovinTest, AtMostThreeReloadsBetweenShows) {
   // Names are compared exactly.
   Sdk().SendEvent("hidden");
   Sdk().SendEvent("LOADED");
-  Step();
+  Frames();
   EXPECT_EQ(Applovin().availabilityRecheckCounter, 3);
 
   Applovin().ShowInterstitial();
@@ -196,7 +196,7 @@ TEST_F(ApplovinTest, AtMostThreeReloadsBetweenShows) {
   EXPECT_EQ(Applovin().availabilityRecheckCounter, 0);
   EXPECT_EQ(Sdk().interstitialShows(), 1);
   Sdk().SendEvent("HIDDEN");
-  Step();
+  Frames();
   EXPECT_EQ(Applovin().availabilityRecheckCounter, 1);
 
   // A rewarded show with a completion neither reloads nor resets; one without does both.
@@ -213,12 +213,12 @@ TEST_F(ApplovinTest, RewardApprovedPaysTheStoredCompletionOnce) {
   Load();
   Seconds(1.1);
   Sdk().SendEvent("REWARDAPPROVED");  // nothing stored: nothing happens
-  Step();
+  Frames();
   CompletionProbe probe;
   Applovin().ShowRewardedVideo(probe.Make());
   Sdk().SendEvent("REWARDAPPROVED");
   Sdk().SendEvent("REWARDAPPROVED");
-  Step();
+  Frames();
   EXPECT_EQ(probe.runs, 1);
   EXPECT_FALSE(Applovin().onRewarded);
   EXPECT_FALSE(Logged("found no listener"));
@@ -230,13 +230,13 @@ TEST_F(ApplovinTest, EventsFindAnUnnamedControllerAmongOtherUnnamedObjects) {
   Admob();
   ApplovinAdsController& applovin = Applovin();
   EXPECT_EQ(applovin.object().name(), "");
-  Step();
+  Frames();
   Seconds(1.1);
   EXPECT_EQ(Sdk().listener(), "");
   CompletionProbe probe;
   applovin.ShowRewardedVideo(probe.Make());
   Sdk().SendEvent("REWARDAPPROVED");
-  Step();
+  Frames();
   EXPECT_EQ(probe.runs, 1);
   EXPECT_FALSE(Logged("not found"));
 }

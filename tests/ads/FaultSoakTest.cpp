@@ -36,7 +36,7 @@ class FaultSoak : public AdsTest {
     // Right after a reward report has been handed to its controller, queue a look at what it
     // paid: it runs on the frame loop just after the controller handled that report.
     sim_.SetReportObserver([this](adsim::Network network, bool reward) {
-      if (reward) engine_.Post([this, network] { RewardHandled(network); });
+      if (reward) engine.Post([this, network] { RewardHandled(network); });
     });
   }
 
@@ -60,7 +60,7 @@ class FaultSoak : public AdsTest {
 
   void Ask(Random& rng) {
     std::vector<CompletionOwner*> owners;
-    for (Component* c : engine_.ObjectsOfType<CompletionOwner>()) {
+    for (Component* c : engine.ObjectsOfType<CompletionOwner>()) {
       if (!c->object().destroyPending()) owners.push_back(static_cast<CompletionOwner*>(c));
     }
     if (owners.empty()) return;
@@ -95,16 +95,16 @@ TEST_F(FaultSoak, EveryCompletionRunsAtMostOnceAndOnlyForItsLivingOwner) {
   Random rng(5);
   while (requests_.size() < static_cast<size_t>(kRequests)) {
     // From a quick second tap to a few seconds later: both land on and off showing adverts.
-    Step(rng.Range(1, 360));
+    Frames(rng.Range(1, 360));
     const int roll = rng.Range(0, 100);
     if (roll < 4) {
-      engine_.LoadSceneAsync("Ads");
+      engine.LoadSceneAsync("Ads");
     } else if (roll < 7) {
-      auto& owners = engine_.ObjectsOfType<CompletionOwner>();
-      if (!owners.empty()) engine_.Destroy(owners[0]->object());
+      auto& owners = engine.ObjectsOfType<CompletionOwner>();
+      if (!owners.empty()) engine.Destroy(owners[0]->object());
     } else if (roll < 9) {
       SetOnline(false);
-      Step(rng.Range(30, 200));
+      Frames(rng.Range(30, 200));
       SetOnline(true);
     } else {
       Ask(rng);
@@ -125,7 +125,7 @@ TEST_F(FaultSoak, EveryCompletionRunsAtMostOnceAndOnlyForItsLivingOwner) {
   EXPECT_EQ(unpaid_, 0) << "a reward arrived while the owner lived, but it was not paid once";
   // A completion that outlived its owner stopped on the logged fault, touching nothing.
   size_t faults = 0;
-  for (const std::string& line : log_->Lines()) {
+  for (const std::string& line : log->Lines()) {
     if (line.find("CompletionOwner (destroyed)") != std::string::npos) ++faults;
     EXPECT_EQ(line.find("queued report stopped"), std::string::npos) << line;
   }

@@ -24,20 +24,20 @@ TYPED_TEST(EveryController, CopyInReloadedSceneDiesAtCreation) {
   EXPECT_TRUE(first.object().keptAcrossLoads());
   EXPECT_EQ(TypeParam::RegisteredInstance(), &first);
 
-  this->engine_.LoadSceneNow("Ads");
-  const auto& all = this->engine_.template ObjectsOfType<TypeParam>();
+  this->engine.LoadSceneNow("Ads");
+  const auto& all = this->engine.template ObjectsOfType<TypeParam>();
   ASSERT_EQ(all.size(), 2u);
   auto* copy = static_cast<TypeParam*>(all[0] == &first ? all[1] : all[0]);
   EXPECT_TRUE(copy->created());
   EXPECT_TRUE(copy->object().destroyPending());
   Ref<TypeParam> copyRef(copy);
 
-  this->Step();
+  this->Frames();
   EXPECT_FALSE(copyRef);
   EXPECT_FALSE(copy == nullptr);
-  EXPECT_EQ(this->engine_.template ObjectsOfType<TypeParam>().size(), 1u);
+  EXPECT_EQ(this->engine.template ObjectsOfType<TypeParam>().size(), 1u);
   EXPECT_EQ(&TypeParam::Instance(), &first);
-  EXPECT_EQ(this->engine_.template FindObjectOfType<TypeParam>(), &first);
+  EXPECT_EQ(this->engine.template FindObjectOfType<TypeParam>(), &first);
 }
 
 TEST_F(SingletonTest, FirstAdmobInstanceKeepsAdvertsCountersAndCompletionAcrossReloads) {
@@ -54,8 +54,8 @@ TEST_F(SingletonTest, FirstAdmobInstanceKeepsAdvertsCountersAndCompletionAcrossR
   const int rewardedLoadsBefore = Simulated(admob.rewardBasedVideo)->loadRequests();
 
   for (int reload = 0; reload < 3; ++reload) {
-    engine_.LoadSceneNow("Ads");
-    Step();
+    engine.LoadSceneNow("Ads");
+    Frames();
   }
   EXPECT_EQ(&Admob(), &admob);
   EXPECT_EQ(Simulated(admob.interstitial), interstitial);
@@ -68,17 +68,17 @@ TEST_F(SingletonTest, FirstAdmobInstanceKeepsAdvertsCountersAndCompletionAcrossR
 
   // The completion handed over before the reloads is still the one the reward pays.
   sim_.EndAdvert(adsim::Outcome::Watched);
-  Step();
+  Frames();
   EXPECT_EQ(probe.runs, 1);
 }
 
 TEST_F(SingletonTest, FirstRequestWithoutAnyInSceneCreatesAnUnnamedKeptObject) {
   Load("Empty");
   EXPECT_EQ(AdmobAdsController::RegisteredInstance(), nullptr);
-  const size_t before = engine_.liveObjectCount();
+  const size_t before = engine.liveObjectCount();
 
   AdmobAdsController& admob = Admob();
-  EXPECT_EQ(engine_.liveObjectCount(), before + 1);
+  EXPECT_EQ(engine.liveObjectCount(), before + 1);
   EXPECT_EQ(admob.object().name(), "");
   EXPECT_TRUE(admob.object().keptAcrossLoads());
   EXPECT_TRUE(admob.created());
@@ -86,7 +86,7 @@ TEST_F(SingletonTest, FirstRequestWithoutAnyInSceneCreatesAnUnnamedKeptObject) {
   EXPECT_EQ(AdmobAdsController::RegisteredInstance(), &admob);
   // Asking again is a lookup, not another object.
   EXPECT_EQ(&Admob(), &admob);
-  EXPECT_EQ(engine_.liveObjectCount(), before + 1);
+  EXPECT_EQ(engine.liveObjectCount(), before + 1);
 
   Ref<AdmobAdsController> ref(&admob);
   Load("Empty");
@@ -94,36 +94,36 @@ TEST_F(SingletonTest, FirstRequestWithoutAnyInSceneCreatesAnUnnamedKeptObject) {
   EXPECT_TRUE(ref);
   EXPECT_EQ(&Admob(), &admob);
   // The scene's own controller arrived second and went.
-  EXPECT_EQ(engine_.ObjectsOfType<AdmobAdsController>().size(), 1u);
+  EXPECT_EQ(engine.ObjectsOfType<AdmobAdsController>().size(), 1u);
 }
 
 TEST_F(SingletonTest, AfterDestructionItIsAbsentThenCreatedAnew) {
   Load("Empty");
   OrviaAdsController& first = Orvia();
   Ref<OrviaAdsController> ref(&first);
-  engine_.Destroy(first.object());
-  Step();
+  engine.Destroy(first.object());
+  Frames();
   EXPECT_FALSE(ref);
   EXPECT_EQ(OrviaAdsController::RegisteredInstance(), nullptr);
 
   OrviaAdsController& second = Orvia();
   EXPECT_TRUE(second.object().keptAcrossLoads());
   EXPECT_EQ(OrviaAdsController::RegisteredInstance(), &second);
-  EXPECT_EQ(engine_.ObjectsOfType<OrviaAdsController>().size(), 1u);
+  EXPECT_EQ(engine.ObjectsOfType<OrviaAdsController>().size(), 1u);
 }
 
 TEST_F(SingletonTest, AfterDestructionTheSceneCopyIsFoundAndKept) {
   Load();
   ChartboostAdsController& first = Chartboost();
-  engine_.Destroy(first.object());
-  Step();
+  engine.Destroy(first.object());
+  Frames();
   ASSERT_EQ(ChartboostAdsController::RegisteredInstance(), nullptr);
 
   // The next scene asks for the instance while it is still being built, before its own
   // controller's creation step: the search finds that controller, and it lasts.
   ChartboostAdsController* seen = nullptr;
   extra_ = [&seen](Engine&) { seen = &ChartboostAdsController::Instance(); };
-  engine_.LoadSceneNow("Ads");
+  engine.LoadSceneNow("Ads");
   ASSERT_NE(seen, nullptr);
   EXPECT_EQ(seen->object().name(), kChartboostObjectName);
   EXPECT_TRUE(seen->object().keptAcrossLoads());
@@ -145,7 +145,7 @@ TEST_F(SingletonTest, EachEngineHasItsOwnInstance) {
     EXPECT_EQ(AdmobAdsController::RegisteredInstance(), nullptr);
     theirs = &AdmobAdsController::Instance();
   }
-  Engine::Scope back(engine_);
+  Engine::Scope back(engine);
   EXPECT_NE(theirs, &mine);
   EXPECT_EQ(&theirs->engine(), &other);
   EXPECT_EQ(&Admob(), &mine);

@@ -28,7 +28,7 @@ class ThreadSink : public LogSink {
 class ThreadingTest : public AdsTest {
  protected:
   ThreadingTest() {
-    engine_.log().AddSink(threads_);
+    engine.log().AddSink(threads_);
     sim_.ForEachConfig([](adsim::NetworkConfig& c) { c.fillRate = 1; });
     sim_.SetUserPolicy(adsim::UserPolicy::Watch);
   }
@@ -41,7 +41,7 @@ class ThreadingTest : public AdsTest {
   void ExpectEveryLineOnTheFrameLoop() {
     const auto lines = threads_->lines();
     EXPECT_FALSE(lines.empty());
-    for (const auto& [line, id] : lines) EXPECT_EQ(id, engine_.loopThread()) << line;
+    for (const auto& [line, id] : lines) EXPECT_EQ(id, engine.loopThread()) << line;
   }
 
   std::shared_ptr<ThreadSink> threads_ = std::make_shared<ThreadSink>();
@@ -52,7 +52,7 @@ TEST_F(ThreadingTest, HandlersAndCompletionsRunOnTheFrameLoop) {
   Seconds(3);
   ASSERT_TRUE(Admob().IsRewardedVideoLoaded());
   ASSERT_TRUE(Orvia().IsRewardedVideoAvailable());
-  ASSERT_NE(sim_.reportThreadId(), engine_.loopThread());
+  ASSERT_NE(sim_.reportThreadId(), engine.loopThread());
 
   // The SDK itself calls its handlers on the reporting thread.
   std::vector<std::thread::id> sdkThreads;
@@ -75,9 +75,9 @@ TEST_F(ThreadingTest, HandlersAndCompletionsRunOnTheFrameLoop) {
   ASSERT_EQ(admobRuns.size(), 1u);
   ASSERT_EQ(orviaRuns.size(), 1u);
   ASSERT_EQ(applovinRuns.size(), 1u);
-  EXPECT_EQ(admobRuns[0], engine_.loopThread());
-  EXPECT_EQ(orviaRuns[0], engine_.loopThread());
-  EXPECT_EQ(applovinRuns[0], engine_.loopThread());
+  EXPECT_EQ(admobRuns[0], engine.loopThread());
+  EXPECT_EQ(orviaRuns[0], engine.loopThread());
+  EXPECT_EQ(applovinRuns[0], engine.loopThread());
   {
     std::lock_guard lock(sdkMutex);
     ASSERT_EQ(sdkThreads.size(), 1u);
@@ -98,14 +98,14 @@ TEST_F(ThreadingTest, FreeRunningReportsStillArriveOnTheFrameLoop) {
   Load();
   std::vector<std::thread::id> runs;
   int frames = 0;
-  while (!Admob().IsRewardedVideoLoaded() && frames++ < 600) Step();
+  while (!Admob().IsRewardedVideoLoaded() && frames++ < 600) Frames();
   ASSERT_TRUE(Admob().IsRewardedVideoLoaded());
   AdsManager::ShowRewardedVideo(RewardedVideoAdPriority::Admob, Noting(runs));
   Seconds(6);
   sim_.Settle();
-  Step();
+  Frames();
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0], engine_.loopThread());
+  EXPECT_EQ(runs[0], engine.loopThread());
   ExpectEveryLineOnTheFrameLoop();
 }
 

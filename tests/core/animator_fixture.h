@@ -1,6 +1,7 @@
 // A tiny fighter for the animator tests: a model root "Fighter" with bones "Arm", "Arm/Hand" and
 // "Head" (plus a decoy "Hand" right under the root), an Animator on the root, and a behaviour that
-// notes every operation a clip event calls on it. Driven by a real headless engine at 1/60 s.
+// notes every operation a clip event calls on it. Driven by the shared headless engine
+// (support/HeadlessFixture.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,10 +14,11 @@
 #include "core/Animator.h"
 #include "core/Engine.h"
 #include "core/Operations.h"
+#include "support/HeadlessFixture.h"
 
 namespace slap::animtest {
 
-constexpr double kFrame = 1.0 / 60.0;
+using testing::kFrame;
 
 // What a clip event saw when it called in.
 struct Call {
@@ -91,10 +93,8 @@ inline std::shared_ptr<AnimationClip> Clip(std::string name, float length, bool 
   return c;
 }
 
-class AnimatorTest : public ::testing::Test {
+class AnimatorTest : public testing::HeadlessTest {
  protected:
-  AnimatorTest() : log(std::make_shared<CaptureSink>()) { engine.log().AddSink(log); }
-
   // Builds the fighter with this controller. The controller is set before the bones exist, as a
   // rig builder may do; the animator resolves its paths when it first plays.
   void Build(AnimatorController controller) {
@@ -113,11 +113,6 @@ class AnimatorTest : public ::testing::Test {
     engine.LoadSceneNow("Rig");
   }
 
-  void Frames(int n = 1) {
-    for (int i = 0; i < n; ++i) engine.Step(kFrame);
-  }
-  uint64_t frame() const { return engine.time().frameCount; }
-
   // Steps n frames and lists layer 0's states in the order they were seen at frame ends, each
   // with the frame it was first seen in ("Sad@2").
   std::vector<std::string> StatesOver(int n, int layer = 0) {
@@ -132,8 +127,6 @@ class AnimatorTest : public ::testing::Test {
     return seen;
   }
 
-  Engine engine;
-  std::shared_ptr<CaptureSink> log;
   SceneObject* root = nullptr;
   SceneObject* arm = nullptr;
   SceneObject* hand = nullptr;

@@ -1,6 +1,6 @@
-// A headless engine for the runtime tests: fixed 1/60 s frames, a seeded random source, a captured
-// log, and a journal that behaviours write their hook calls into ("3 Player.OnFrame": frame,
-// object, hook) so a test can read back the order things happened in.
+// The shared headless engine (support/HeadlessFixture.h) for the runtime tests, with a journal that
+// behaviours write their hook calls into ("3 Player.OnFrame": frame, object, hook) so a test can
+// read back the order things happened in.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "core/Engine.h"
+#include "support/HeadlessFixture.h"
 
 namespace slap::testing {
 
-constexpr double kFrameDelta = 1.0 / 60.0;
+constexpr double kFrameDelta = kFrame;
 constexpr uint64_t kSeed = 20240607;
 
 struct Entry {
@@ -94,20 +95,14 @@ class Probe : public Behaviour {
   }
 };
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public HeadlessTest {
  protected:
-  EngineTest() : engine(EngineOptions{kSeed}), log(std::make_shared<CaptureSink>()) {
-    engine.log().AddSink(log);
-  }
+  EngineTest() : HeadlessTest(kSeed) {}
 
-  void Frames(int n = 1) {
-    for (int i = 0; i < n; ++i) engine.Step(kFrameDelta);
-  }
   // Steps until the engine has run `frameCount` frames in all.
   void RunUntilFrame(uint64_t frameCount) {
     while (engine.time().frameCount < frameCount) engine.Step(kFrameDelta);
   }
-  uint64_t frame() const { return engine.time().frameCount; }
 
   // Registers a scene under `name` (build index = order of registration).
   void Register(std::string name, SceneBuilder build) {
@@ -131,10 +126,7 @@ class EngineTest : public ::testing::Test {
     return *engine.objects().front();
   }
 
-  // Declared first so it outlives the engine, whose teardown still calls hooks that write to it.
   Journal journal;
-  Engine engine;
-  std::shared_ptr<CaptureSink> log;
 };
 
 }  // namespace slap::testing

@@ -7,82 +7,74 @@
 #include <memory>
 
 #include "core/Engine.h"
+#include "support/HeadlessFixture.h"
 
 namespace slap {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
-
-class MediaComponents : public ::testing::Test {
+class MediaComponents : public testing::HeadlessTest {
  protected:
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) engine.Step(kFrame);
-  }
-  void StepSeconds(double s) { Step(static_cast<int>(s * 60 + 0.5)); }
-
   AudioSource& MakeSound(float length, bool loop = false) {
     auto& s = engine.CreateObject("p_hit1").AddComponent<AudioSource>();
     s.clip = std::make_shared<AudioClip>(AudioClip{"p_hit1", length});
     s.loop = loop;
     return s;
   }
-
-  Engine engine;
 };
 
 TEST_F(MediaComponents, SoundStopsPlayingAtTheEndOfItsClipInRealTime) {
   AudioSource& sound = MakeSound(0.5f);
-  Step();
+  Frames();
   EXPECT_FALSE(sound.isPlaying());
   sound.Play();
   EXPECT_TRUE(sound.isPlaying());
-  StepSeconds(0.4);
+  Run(0.4);
   EXPECT_TRUE(sound.isPlaying());
-  StepSeconds(0.15);
+  Run(0.15);
   EXPECT_FALSE(sound.isPlaying());
 
   // A paused game (time scale 0) does not hold a sound back.
   engine.time().timeScale = 0;
   sound.Play();
-  StepSeconds(0.3);
+  Run(0.3);
   EXPECT_TRUE(sound.isPlaying());
-  StepSeconds(0.3);
+  Run(0.3);
   EXPECT_FALSE(sound.isPlaying());
 }
 
 TEST_F(MediaComponents, PlayAgainRestartsTheClip) {
   AudioSource& sound = MakeSound(0.5f);
   sound.Play();
-  StepSeconds(0.4);
+  Run(0.4);
   sound.Play();
-  StepSeconds(0.4);
+  Run(0.4);
   EXPECT_TRUE(sound.isPlaying());  // 0.8 s after the first Play, 0.4 s after the second
   EXPECT_EQ(sound.playSerial(), 2u);
-  StepSeconds(0.2);
+  Run(0.2);
   EXPECT_FALSE(sound.isPlaying());
 }
 
 TEST_F(MediaComponents, LoopingSoundPlaysUntilStopped) {
   AudioSource& sound = MakeSound(0.5f, /*loop=*/true);
   sound.Play();
-  StepSeconds(3);
+  Run(3);
   EXPECT_TRUE(sound.isPlaying());
   sound.Stop();
   EXPECT_FALSE(sound.isPlaying());
   EXPECT_EQ(sound.stopSerial(), 1u);
   sound.Stop();  // stopping a silent source is nothing to follow
   EXPECT_EQ(sound.stopSerial(), 1u);
-  Step();
+  Frames();
   EXPECT_FALSE(sound.isPlaying());
 }
 
 TEST_F(MediaComponents, StopEndsAOneShotAndASourceWithoutClipNeverPlays) {
   AudioSource& sound = MakeSound(2);
   sound.Play();
-  Step();
+  Frames();
   sound.Stop();
   EXPECT_FALSE(sound.isPlaying());
-  StepSeconds(0.5);
+  Run(0.5);
   EXPECT_FALSE(sound.isPlaying());
 
   auto& silent = engine.CreateObject("cheer1").AddComponent<AudioSource>();
@@ -131,19 +123,19 @@ TEST_F(MediaParticles, OneShotPlaysForItsDurationOfGameTime) {
   dust->duration = 3;
   root->Play();
   const uint32_t serial = sparks->playSerial();
-  StepSeconds(0.5);
+  Run(0.5);
   EXPECT_TRUE(root->isPlaying());
 
   // Paused: the effects stand still and keep playing.
   engine.time().timeScale = 0;
-  StepSeconds(2);
+  Run(2);
   EXPECT_TRUE(root->isPlaying());
   engine.time().timeScale = 1;
-  StepSeconds(0.6);
+  Run(0.6);
   EXPECT_FALSE(root->isPlaying());
   EXPECT_FALSE(sparks->isPlaying());
   EXPECT_TRUE(dust->isPlaying());  // its own, longer duration
-  StepSeconds(2);
+  Run(2);
   EXPECT_FALSE(dust->isPlaying());
   EXPECT_EQ(sparks->playSerial(), serial);  // nothing replayed it on the way
 }
@@ -151,7 +143,7 @@ TEST_F(MediaParticles, OneShotPlaysForItsDurationOfGameTime) {
 TEST_F(MediaParticles, LoopingEffectPlaysUntilStopped) {
   sparks->loop = true;
   root->Play();
-  StepSeconds(5);
+  Run(5);
   EXPECT_FALSE(root->isPlaying());
   EXPECT_TRUE(sparks->isPlaying());
   root->Stop();
@@ -178,7 +170,7 @@ TEST_F(MediaComponents, RendererSwitchesAndColoursArePlainState) {
   mesh.color = {1, 0, 0, 1};
   sprite.sortingOrder = 7;
   sprite.color = {1, 1, 1, 0.25f};
-  Step(3);
+  Frames(3);
 
   // Switching a renderer or light off touches neither the object nor its other components.
   EXPECT_FALSE(mesh.enabled());
@@ -193,7 +185,7 @@ TEST_F(MediaComponents, RendererSwitchesAndColoursArePlainState) {
 
   // Switching the object off leaves the flags as they were set.
   light.SetActive(false);
-  Step();
+  Frames();
   light.SetActive(true);
   EXPECT_FALSE(mesh.enabled());
   EXPECT_TRUE(flare.enabled());

@@ -133,5 +133,82 @@ TEST_F(OperationsTest, ObjectWithoutOperationsLogsNotFound) {
   EXPECT_EQ(log->Lines(), (std::vector<std::string>{"Operation \"Ping\" not found on \"Board\""}));
 }
 
+// Operations with several arguments: overloads picked by the arguments' kinds, enumerations
+// from their int, object references; a dry run calls nothing.
+class Mixer : public Behaviour {
+ public:
+  enum class Mode : int32_t { Soft = 0, Loud = 1 };
+  std::vector<std::string>* calls = nullptr;
+  void Set(std::string name, Mode mode, float level) {
+    calls->push_back("Set " + name + " " + std::to_string(static_cast<int>(mode)) + " " +
+                     std::to_string(level));
+  }
+  void Set(std::string name, int steps) {
+    calls->push_back("Set " + name + " x" + std::to_string(steps));
+  }
+  void Wire(Ref<SceneObject> to, bool on) {
+    calls->push_back("Wire " + (to ? to->name() : std::string("none")) + (on ? " on" : " off"));
+  }
+  void Reset() { calls->push_back("Reset"); }
+
+  bool InvokeWithArgs(std::string_view op, std::span<const OpArg> args) override {
+    using SetLevel = void (Mixer::*)(std::string, Mode, float);
+    using SetSteps = void (Mixer::*)(std::string, int);
+    static constexpr OperationWithArgs<Mixer> kOps[] = {
+        OperationOf<static_cast<SetLevel>(&Mixer::Set)>("Set"),
+        OperationOf<static_cast<SetSteps>(&Mixer::Set)>("Set"),
+        OperationOf<&Mixer::Wire>("Wire"),
+        OperationOf<&Mixer::Reset>("Reset"),
+    };
+    return InvokeFromTable(*this, kOps, op, args);
+  }
+};
+
+TEST_F(OperationsTest, SeveralArgumentsPickTheOverloadThatFits) {
+  target->AddComponent<Mixer>().calls = &calls;
+  SceneObject& lamp = engine.CreateObject("Lamp");
+  struct Case {
+    const char* op;
+    OpArgs args;
+    int ran;
+    std::string call;
+  };
+  const Case cases[] = {
+      {"Set", {std::string("a"), 1, 0.5f}, 1, "Set a 1 0.500000"},
+      {"Set", {std::string("a"), 0, 2}, 1, "Set a 0 2.000000"},  // an int serves the float
+      {"Set", {std::string("b"), 3}, 1, "Set b x3"},
+      {"Wire", {Ref<SceneObject>(&lamp), true}, 1, "Wire Lamp on"},
+      {"Reset", {}, 1, "Reset"},
+      {"Set", {std::string("a"), 1.5f, 0.5f}, 0, ""},  // no enumeration from a float
+      {"Wire", {std::string("Lamp"), true}, 0, ""},    // a name is no reference
+      {"Set", {std::string("a")}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.op) + " " + OpArgKindNames(c.args));
+    calls.clear();
+    EXPECT_EQ(OffersOperation(*target, c.op, c.args), c.ran == 1);
+    EXPECT_TRUE(calls.empty()) << "the dry run called it";
+    EXPECT_EQ(SendOperation(*target, c.op, c.args), c.ran);
+    EXPECT_EQ(calls,
+              c.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.call});
+  }
+  EXPECT_EQ(log->Lines().back(), "Operation \"Set\" on \"Board\" takes no arguments (a string)");
+  // One argument reaches the single-argument tables too; the dry run asks them as well.
+  AddPanel(*target);
+  EXPECT_TRUE(OffersOperation(*target, "SetLevel", OpArgs{4}));
+  EXPECT_FALSE(OffersOperation(*target, "SetLevel", OpArgs{std::string("4")}));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(SendOperation(*target, "SetLevel", OpArgs{4}), 1);
+}
+
+TEST_F(OperationsTest, RequireOperationStopsWithTheMissingObjectFault) {
+  AddPanel(*target);
+  EXPECT_TRUE(engine.Guard("bind", [&] { RequireOperation(*target, "SetLevel", OpArgs{1}); }));
+  EXPECT_FALSE(engine.Guard("bind", [&] { RequireOperation(*target, "SetLevle", OpArgs{1}); }));
+  EXPECT_NE(log->Lines().back().find("operation \"SetLevle\" taking (an int) on \"Board\""),
+            std::string::npos)
+      << log->Lines().back();
+}
+
 }  // namespace
 }  // namespace slap::optest

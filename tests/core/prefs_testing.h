@@ -22,6 +22,7 @@
 #include "core/Log.h"
 #include "core/Prefs.h"
 #include "core/PrefsFile.h"
+#include "support/FaultyPrefsFileOps.h"
 
 namespace slap::prefs_testing {
 

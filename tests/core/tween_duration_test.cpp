@@ -92,10 +92,10 @@ TEST_F(DurationTweens, EachKindLandsOnItsEndValueAtItsDurationAfterItsDelay) {
     StepSeconds(0.5);  // one frame short of the end
     EXPECT_FALSE(atEnd(c, c.read(o, image)));
     EXPECT_EQ(completions, 0);
-    Step();  // 0.75 s: delay + duration
+    Frames();  // 0.75 s: delay + duration
     EXPECT_TRUE(atEnd(c, c.read(o, image))) << c.read(o, image).x;
     EXPECT_EQ(completions, 1);
-    Step(30);  // ended: stays put, completes once
+    Frames(30);  // ended: stays put, completes once
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(tweens.durationCount(), 0u);
   }
@@ -166,7 +166,7 @@ TEST_F(DurationTweens, RotationFrom350To10PassesThroughZeroNotThrough180) {
   o.transform().SetLocalEulerAngles({0, 0, 350});
   tweens.RotateLocal(o, {0, 0, 10}, 1).SetEase(Ease::Linear);
   for (int frame = 1; frame <= 60; ++frame) {
-    Step();
+    Frames();
     const float z = o.transform().localEulerAngles().z;
     SCOPED_TRACE(frame);
     EXPECT_TRUE(z >= 350 - 1e-3f || z <= 10 + 1e-3f) << z;
@@ -202,7 +202,7 @@ TEST_F(DurationTweens, UpdatesReportTheEasedPositionAndCompletionComesAfterTheLa
       .SetEase(Ease::Linear)
       .OnUpdate([&](float p) { events.push_back("u" + std::to_string(static_cast<int>(p * 100))); })
       .OnComplete([&] { events.push_back("done"); });
-  Step();  // first step: 1/30 of the way
+  Frames();  // first step: 1/30 of the way
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0], "u3");
   StepSeconds(0.5);
@@ -276,13 +276,13 @@ TEST_F(DurationTweens, ATweenStartedInAFrameTickSetsOffFromThatFramesTime) {
       completedAt = now();
     });
   };
-  Step();  // the first tick starts it; the tween pass later in that frame leaves it be
+  Frames();  // the first tick starts it; the tween pass later in that frame leaves it be
   ASSERT_GT(startedAt, 0);
   EXPECT_EQ(o.transform().localPosition().x, 0.0f);
-  Step(29);  // 0.5 s after the start less a frame
+  Frames(29);  // 0.5 s after the start less a frame
   EXPECT_EQ(completions, 0);
   EXPECT_NEAR(o.transform().localPosition().x, 29.0f / 30, 1e-4f);
-  Step();
+  Frames();
   EXPECT_EQ(completions, 1);
   EXPECT_NEAR(completedAt - startedAt, 0.5, 1e-6);
 }
@@ -293,7 +293,7 @@ TEST_F(DurationTweens, ZeroAndNegativeDurationsLandAtOnceInTheNextPass) {
   tweens.MoveLocalX(o, 3, 0).OnComplete([&] { ++completions; });
   tweens.ScaleY(o, 0, -1).OnComplete([&] { ++completions; });
   EXPECT_EQ(o.transform().localPosition().x, 0.0f);  // not during the call
-  Step();
+  Frames();
   EXPECT_EQ(o.transform().localPosition().x, 3.0f);
   EXPECT_EQ(o.transform().localScale().y, 0.0f);
   EXPECT_EQ(completions, 2);

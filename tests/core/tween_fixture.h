@@ -1,5 +1,5 @@
-// A headless engine stepping 1/60 s frames, its tween system, a captured log and helpers that
-// build bare objects and read angles back for comparison.
+// The shared headless engine (support/HeadlessFixture.h), its tween system and helpers that build
+// bare objects and read angles back for comparison.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,29 +12,23 @@
 #include "core/Log.h"
 #include "core/Math.h"
 #include "core/Tween.h"
+#include "support/HeadlessFixture.h"
 
 namespace slap::testing {
 
-inline constexpr double kTweenFrame = 1.0 / 60;
+inline constexpr double kTweenFrame = kFrame;
 
-class TweenFixture : public ::testing::Test {
+class TweenFixture : public HeadlessTest {
  protected:
-  TweenFixture() { engine.log().AddSink(log); }
-
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) engine.Step(kTweenFrame);
-  }
   // Steps whole frames for `s` seconds (the values used here are whole numbers of frames).
-  void StepSeconds(double s) { Step(static_cast<int>(std::lround(s * 60))); }
+  void StepSeconds(double s) { Frames(static_cast<int>(std::lround(s * 60))); }
   double now() const { return engine.time().time; }
 
   SceneObject& Make(const std::string& name, SceneObject* parent = nullptr) {
     return engine.CreateObject(name, parent);
   }
 
-  Engine engine;
   Tweens& tweens = engine.System<Tweens>();
-  std::shared_ptr<CaptureSink> log = std::make_shared<CaptureSink>();
 };
 
 // Angles equal up to a whole turn.

@@ -81,9 +81,9 @@ TEST_F(LoopedTweens, SpeedSetsTheDurationFromTheAngleToCover) {
   tweens.RotateTo(o, args).OnComplete([&] { ++completions; });
   StepSeconds(0.1);
   EXPECT_TRUE(SameAngle(o.transform().eulerAngles().z, 5 - 4.5f));
-  Step(7);  // 13 frames = 0.2167 s: not there yet
+  Frames(7);  // 13 frames = 0.2167 s: not there yet
   EXPECT_EQ(completions, 0);
-  Step();  // 14 frames = 0.2333 s >= 0.222 s
+  Frames();  // 14 frames = 0.2333 s >= 0.222 s
   EXPECT_EQ(completions, 1);
   EXPECT_TRUE(SameAngle(o.transform().eulerAngles().z, -5));
 }
@@ -99,11 +99,11 @@ TEST_F(LoopedTweens, SpeedIsMeasuredOnTheLargestAxisAndTheShortWay) {
   args.speed = 45;
   args.loop = LoopMode::PingPong;
   tweens.RotateTo(o, args);
-  Step(20);
+  Frames(20);
   EXPECT_TRUE(SameAngles(o.transform().eulerAngles(), {0, 25, 10}));
-  Step(20);
+  Frames(20);
   EXPECT_TRUE(SameAngles(o.transform().eulerAngles(), {0, 30, -5}));
-  Step(40);
+  Frames(40);
   EXPECT_TRUE(SameAngles(o.transform().eulerAngles(), {0, 20, 25}));
 }
 
@@ -170,7 +170,7 @@ TEST_F(LoopedTweens, ASwitchedOffTargetStandsStillAndGoesOnWhenSwitchedBackOn) {
   // Switched off during its delay, the delay waits too.
   SceneObject& late = Make("late");
   tweens.RotateTo(late, args);
-  Step(6);  // 0.1 s of the 0.25 s delay
+  Frames(6);  // 0.1 s of the 0.25 s delay
   late.SetActive(false);
   StepSeconds(1);
   late.SetActive(true);

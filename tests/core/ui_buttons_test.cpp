@@ -114,13 +114,13 @@ TEST_F(UiButtons, ClickOnlyOnPressAndReleaseOverAnActiveInteractableButton) {
     SCOPED_TRACE(c.name);
     BuildPanelWithButton();
     c.setup(*panel, *button);
-    c.input(script, Soon());
+    c.input(input, Soon());
     StepUntilScriptDone();
     EXPECT_EQ(clicks, c.clicks);
     EXPECT_FALSE(button && engine.Find("BtnTabToPlay") && button->pressed());
     // Fresh scene for the next case.
     engine.Destroy(*canvas);
-    Step();
+    Frames();
     clicks = 0;
   }
 }
@@ -130,7 +130,7 @@ TEST_F(UiButtons, UiSystemComesWithTheFirstButton) {
   UiButton& b = MakeButton("Only", kButtonRect);
   int n = 0;
   b.AddListener([&] { ++n; });
-  script.Tap(Soon(), kOver);
+  input.Tap(Soon(), kOver);
   StepUntilScriptDone();
   EXPECT_EQ(n, 1);
 }
@@ -139,14 +139,14 @@ TEST_F(UiButtons, PressedWhileHeldOnTheButton) {
   BuildPanelWithButton();
   using Kind = ScriptedInput::Kind;
   const double t = Soon();
-  script.Down(t, kOver);
-  script.Add({t + 3 * kFrame, Kind::Move, kElsewhere});
-  script.Add({t + 6 * kFrame, Kind::Move, kOver});
-  script.Up(t + 9 * kFrame, kOver);
+  input.Down(t, kOver);
+  input.Add({t + 3 * kFrame, Kind::Move, kElsewhere});
+  input.Add({t + 6 * kFrame, Kind::Move, kOver});
+  input.Up(t + 9 * kFrame, kOver);
 
   std::vector<bool> seen;
   for (int i = 0; i < 12; ++i) {
-    Step();
+    Frames();
     seen.push_back(button->pressed());
   }
   // Frames 0..2 held on it, 3..5 off it, 6..8 back on it, 9 released.
@@ -186,13 +186,13 @@ TEST_F(UiButtons, TheButtonDrawnLastTakesTheClick) {
     SCOPED_TRACE(c.name);
     got.clear();
     c.setup();
-    script.Tap(Soon(), kOver);
+    input.Tap(Soon(), kOver);
     StepUntilScriptDone();
     EXPECT_EQ(got, c.expected);
     onTop.interactable = true;
     onTop.object().SetActive(true);
     if (SceneObject* overlay = engine.Find("Overlay")) engine.Destroy(*overlay);
-    Step();
+    Frames();
   }
 }
 
@@ -203,23 +203,23 @@ TEST_F(UiButtons, BlockingPanelOverAButtonSwallowsThePress) {
   backdrop.blocksPointer = true;
   auto& label = MakeRect("Label", {0, 0, 200, 100}, &button->object()).AddComponent<UiImage>();
   label.blocksPointer = true;
-  script.Tap(Soon(), kOver);
+  input.Tap(Soon(), kOver);
   StepUntilScriptDone();
   EXPECT_EQ(clicks, 1);
 
   // A settings panel drawn over it takes the press, unless it is switched off or does not block.
   auto& setting = MakeRect("Setting", {0, 0, kCanvasWidth, kCanvasHeight}).AddComponent<UiImage>();
   setting.blocksPointer = true;
-  script.Tap(Soon(), kOver);
+  input.Tap(Soon(), kOver);
   StepUntilScriptDone();
   EXPECT_EQ(clicks, 1);
   setting.object().SetActive(false);
-  script.Tap(Soon(), kOver);
+  input.Tap(Soon(), kOver);
   StepUntilScriptDone();
   EXPECT_EQ(clicks, 2);
   setting.object().SetActive(true);
   setting.blocksPointer = false;
-  script.Tap(Soon(), kOver);
+  input.Tap(Soon(), kOver);
   StepUntilScriptDone();
   EXPECT_EQ(clicks, 3);
 }
@@ -252,8 +252,8 @@ TEST_F(UiButtons, HandlersRunBeforeStartStepsAndFrameTicks) {
     flag = true;
     hidden.SetActive(true);
   });
-  Step(3);
-  script.Tap(Soon(), kOver);
+  Frames(3);
+  input.Tap(Soon(), kOver);
   StepUntilScriptDone();
 
   ASSERT_NE(clickFrame, 0u);
@@ -278,7 +278,7 @@ TEST_F(UiButtons, AHandlerStoppedByAMissingObjectIsLoggedAndTheOthersRun) {
   });
   b.AddListener([&] { ran.push_back("fourth"); });
 
-  script.Tap(Soon(), kOver);
+  input.Tap(Soon(), kOver);
   StepUntilScriptDone();
 
   EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "fourth"}));
@@ -291,7 +291,7 @@ TEST_F(UiButtons, AHandlerStoppedByAMissingObjectIsLoggedAndTheOthersRun) {
             2);
 
   // The button still works afterwards.
-  script.Tap(Soon(), kOver);
+  input.Tap(Soon(), kOver);
   StepUntilScriptDone();
   EXPECT_EQ(ran.size(), 6u);
 }

@@ -1,5 +1,5 @@
-// A headless engine stepping 1/60 s frames with scripted input and a captured log, plus helpers
-// that build small interface scenes.
+// The shared headless engine (support/HeadlessFixture.h) with helpers that build small interface
+// scenes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,25 +11,16 @@
 #include "core/Input.h"
 #include "core/Log.h"
 #include "core/Ui.h"
+#include "support/HeadlessFixture.h"
 
 namespace slap::testing {
 
-inline constexpr double kFrame = 1.0 / 60;
-
-class UiFixture : public ::testing::Test {
+class UiFixture : public HeadlessTest {
  protected:
-  UiFixture() {
-    engine.SetInputBackend(&script);
-    engine.log().AddSink(log);
-  }
-
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) engine.Step(kFrame);
-  }
-  // Runs frames until the script has played out, plus one.
+  // Runs frames until the scripted input has played out, plus one.
   void StepUntilScriptDone(int limit = 600) {
-    for (int i = 0; i < limit && !script.Done(); ++i) Step();
-    Step();
+    for (int i = 0; i < limit && !input.Done(); ++i) Frames();
+    Frames();
   }
   // Seconds of the frame after the next one: a time the script can aim at.
   double Soon(int framesAhead = 1) const {
@@ -51,10 +42,6 @@ class UiFixture : public ::testing::Test {
   UiButton& MakeButton(const std::string& name, CanvasRect r, SceneObject* parent = nullptr) {
     return MakeRect(name, r, parent).AddComponent<UiButton>();
   }
-
-  Engine engine;
-  ScriptedInput script;
-  std::shared_ptr<CaptureSink> log = std::make_shared<CaptureSink>();
 };
 
 }  // namespace slap::testing

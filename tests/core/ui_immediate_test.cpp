@@ -43,7 +43,7 @@ class UiImmediate : public UiFixture {
 };
 
 TEST_F(UiImmediate, ItemsOfTheLastFinishedFrameAreKeptForDrawing) {
-  Step();
+  Frames();
   const UiSystem& ui = engine.System<UiSystem>();
   const uint64_t frame = engine.time().frameCount;
   ASSERT_EQ(ui.immediateItems().size(), 3u);
@@ -55,14 +55,14 @@ TEST_F(UiImmediate, ItemsOfTheLastFinishedFrameAreKeptForDrawing) {
   EXPECT_EQ(ui.immediateItems()[2].text, "Previous");
 
   // While the next frame is being drawn, the finished one is still what is shown.
-  Step();
+  Frames();
   EXPECT_EQ(panel.itemsVisibleWhileDrawing, 3u);
   EXPECT_EQ(panel.firstVisibleText, "Idle " + std::to_string(frame));
   EXPECT_EQ(ui.immediateItems()[0].text, "Idle " + std::to_string(frame + 1));
 
   // A frame that draws nothing shows nothing.
   panel.object().SetActive(false);
-  Step();
+  Frames();
   EXPECT_TRUE(ui.immediateItems().empty());
 }
 
@@ -84,11 +84,11 @@ TEST_F(UiImmediate, ButtonReportsAClickOnceInTheFrameOfTheRelease) {
     SCOPED_TRACE(c.name);
     panel.nextClicks.clear();
     const double t = Soon();
-    script.Down(t, c.down);
-    script.Up(t + c.framesHeld * kFrame, c.up);
+    input.Down(t, c.down);
+    input.Up(t + c.framesHeld * kFrame, c.up);
     StepUntilScriptDone();
     const uint64_t releaseFrame = engine.time().frameCount - 1;
-    Step(5);
+    Frames(5);
     if (c.clicked) {
       EXPECT_EQ(panel.nextClicks, std::vector<uint64_t>{releaseFrame});
     } else {
@@ -100,7 +100,7 @@ TEST_F(UiImmediate, ButtonReportsAClickOnceInTheFrameOfTheRelease) {
 
 TEST_F(UiImmediate, OverlappingButtonsTheFirstDrawnTakesTheClick) {
   panel.twiceOverNext = true;
-  script.Tap(Soon(), kOverNext);
+  input.Tap(Soon(), kOverNext);
   StepUntilScriptDone();
   EXPECT_EQ(panel.nextClicks.size(), 1u);
   EXPECT_TRUE(panel.secondClicks.empty());
@@ -108,15 +108,15 @@ TEST_F(UiImmediate, OverlappingButtonsTheFirstDrawnTakesTheClick) {
 
 TEST_F(UiImmediate, PressedLookWhileHeldOverTheButton) {
   const double t = Soon();
-  script.Down(t, kOverNext);
-  script.Add({t + 2 * kFrame, ScriptedInput::Kind::Move, kElsewhere});
-  script.Up(t + 4 * kFrame, kElsewhere);
+  input.Down(t, kOverNext);
+  input.Add({t + 2 * kFrame, ScriptedInput::Kind::Move, kElsewhere});
+  input.Up(t + 4 * kFrame, kElsewhere);
   auto nextPressed = [&] { return engine.System<UiSystem>().immediateItems()[1].pressed; };
-  Step();
+  Frames();
   EXPECT_TRUE(nextPressed());
-  Step(2);
+  Frames(2);
   EXPECT_FALSE(nextPressed());  // dragged off
-  Step(3);
+  Frames(3);
   EXPECT_FALSE(nextPressed());
   EXPECT_TRUE(panel.nextClicks.empty());
 }

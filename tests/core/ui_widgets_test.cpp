@@ -101,7 +101,7 @@ TEST_F(UiWidgets, SliderFillAndHandleFollowTheNormalisedValue) {
 
   // A destroyed fill image is skipped, not a fault.
   engine.Destroy(fill.object());
-  Step();
+  Frames();
   slider.SetValue(100);
   EXPECT_FLOAT_EQ(handle.anchor.x, 0.5f);
   EXPECT_FALSE(log->Contains("Missing object"));

@@ -1,5 +1,6 @@
 // Customizations on small screens of its own: the corner cases of the data (one alternative, no
 // suits, only the no-suit entry) and screens that break the rules, which are refused by name.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,9 @@ struct BrokenCase {
   std::function<void(Customizations&)> spoil;
   const char* message;
 };
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RefusedScreen : public CustomizationFixture,
                       public ::testing::WithParamInterface<BrokenCase> {};

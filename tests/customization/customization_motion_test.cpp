@@ -1,5 +1,6 @@
 // The model on the customization screen: turned by a drag that starts on it, stepped through
 // its animations with the clip's name shown.
+#include <ostream>
 #include <string>
 
 #include "customization/customization_fixture.h"
@@ -16,6 +17,9 @@ struct DragCase {
   Vec2 canvasStep;
   float turn;  // degrees about the model's own vertical axis
 };
+void PrintTo(const DragCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DragTurn : public CustomizationFixture, public ::testing::WithParamInterface<DragCase> {};
 
@@ -42,11 +46,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, DragTurn,
 
 TEST_F(CustomizationMotion, ADragOffTheModelDoesNotTurnIt) {
   LoadCustomization();
-  const CanvasRect bounds = ModelScreenBounds(engine, model());
-  ASSERT_GT(bounds.w, 50);
-  ASSERT_GT(bounds.h, 300);
-  const Vec2 off(bounds.x - 60, bounds.center().y);
-  ASSERT_GT(off.x, 0);
+  const Span row = ModelRow();
+  ASSERT_GT(row.right - row.left, 50);
+  const Vec2 off(row.left - 60, row.y);
+  ASSERT_FALSE(OnModel(off));
   PressAt(off);
   MoveTo(off + Vec2(-40, 0));
   MoveTo(off + Vec2(-80, 30));
@@ -57,10 +60,11 @@ TEST_F(CustomizationMotion, ADragOffTheModelDoesNotTurnIt) {
 
 TEST_F(CustomizationMotion, ADragFromTheModelKeepsTurningOffItUntilRelease) {
   LoadCustomization();
-  const CanvasRect bounds = ModelScreenBounds(engine, model());
-  const Vec2 start = bounds.center();
+  const Span row = ModelRow();
+  const Vec2 start = row.middle();
   PressAt(start);
-  const Vec2 outside(bounds.x - 100, start.y);  // 100+ canvas units left of the model
+  const Vec2 outside(row.left - 100, start.y);
+  ASSERT_FALSE(OnModel(outside));
   MoveTo(outside);
   const float turned = (start.x - outside.x) * DragToRotate::Sensitivity;
   EXPECT_NEAR(DeltaAngle(0, Yaw()), turned, 1e-2f);
@@ -73,11 +77,15 @@ TEST_F(CustomizationMotion, ADragFromTheModelKeepsTurningOffItUntilRelease) {
   EXPECT_FALSE(model().Require<DragToRotate>()._isRotating);
 }
 
-TEST_F(CustomizationMotion, APressOnAControlOverTheModelIsNoDrag) {
+TEST_F(CustomizationMotion, TheModelIsPickedOnlyWhereItStands) {
   LoadCustomization();
+  EXPECT_TRUE(OnModel(ModelCenter()));
+  // Nothing of the model under the rows of controls or beside it.
   const Vec2 button = Obj("BtnHairNext").Require<UiRect>().canvasRect().center();
-  EXPECT_FALSE(PointerOnModel(engine, model(), button));
-  EXPECT_TRUE(PointerOnModel(engine, model(), ModelCenter()));
+  EXPECT_FALSE(OnModel(button));
+  EXPECT_FALSE(OnModel({60, 700}));
+  PressAt({60, 700});
+  EXPECT_FALSE(model().Require<DragToRotate>()._isRotating);
 }
 
 TEST_F(CustomizationMotion, StepsThroughTheClipsOfTheSecondLayerBothWays) {

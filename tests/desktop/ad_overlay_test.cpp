@@ -384,7 +384,7 @@ class OverlayWithControllers : public testing::AdsTest {
     overlay_.Release(at);
   }
   Vec2 Control() { return LayoutFullScreen(*sim_.CurrentAdvert()).controlRect.center(); }
-  AdOverlay overlay_{engine_};
+  AdOverlay overlay_{engine};
 };
 
 TEST_F(OverlayWithControllers, ARewardedVideoPaysOnlyWhenClosedAfterItsEnd) {
@@ -401,7 +401,7 @@ TEST_F(OverlayWithControllers, ARewardedVideoPaysOnlyWhenClosedAfterItsEnd) {
     EXPECT_TRUE(WithText(Items(), n.title));
     Seconds(1);
     Tap({540, 900});  // the card is not a control
-    Step();
+    Frames();
     EXPECT_TRUE(overlay_.CapturesPointer());
     Tap(Control());  // "Skip"
     Seconds(2);      // every report has arrived, the next video has loaded

@@ -1,5 +1,5 @@
-// Drives the real "Main" scene headless: a fixed 1/60 s frame, a seeded random source, scripted
-// input on the reference canvas and a captured log. Preferences live in memory only.
+// Drives the real "Main" scene on the shared headless engine (support/HeadlessFixture.h), with the
+// simulated ad networks wired in. Preferences live in memory only.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,17 +26,13 @@
 #include "duel/PlayerManager.h"
 #include "platform/adsim/AdSim.h"
 #include "scenes/Scenes.h"
+#include "support/HeadlessFixture.h"
 
 namespace slap::testing {
 
-inline constexpr double kFrame = 1.0 / 60.0;
-
-class DuelFixture : public ::testing::Test {
+class DuelFixture : public HeadlessTest {
  protected:
-  explicit DuelFixture(uint64_t seed = 7) : engine(EngineOptions{seed}) {
-    log = std::make_shared<CaptureSink>();
-    engine.log().AddSink(log);
-    engine.SetInputBackend(&input);
+  explicit DuelFixture(uint64_t seed = 7) : HeadlessTest(seed) {
     adsim::AdSim::Install(engine);
     RegisterScenes(engine);
   }
@@ -45,40 +41,6 @@ class DuelFixture : public ::testing::Test {
   void Load(const std::map<std::string, int32_t>& prefs = {}) {
     for (const auto& [k, v] : prefs) engine.prefs().SetInt(k, v);
     engine.LoadSceneNow("Main");
-  }
-
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Step(kFrame);
-  }
-  void Run(double seconds) { Frames(static_cast<int>(seconds * 60 + 0.5)); }
-  // Steps until `done` holds (checked after each frame); false if it never did.
-  bool RunUntil(const std::function<bool()>& done, double maxSeconds = 20) {
-    for (int i = 0; i < static_cast<int>(maxSeconds * 60); ++i) {
-      engine.Step(kFrame);
-      if (done()) return true;
-    }
-    return false;
-  }
-  // Frames until the log holds a line starting with `prefix`; -1 if it never came.
-  int FramesUntilLog(const std::string& prefix, double maxSeconds = 20) {
-    const size_t before = LinesStartingWith(prefix);
-    for (int i = 1; i <= static_cast<int>(maxSeconds * 60); ++i) {
-      engine.Step(kFrame);
-      if (LinesStartingWith(prefix) > before) return i;
-    }
-    return -1;
-  }
-  size_t LinesStartingWith(const std::string& prefix) const {
-    size_t n = 0;
-    for (const auto& l : log->Lines()) n += l.rfind(prefix, 0) == 0;
-    return n;
-  }
-  std::vector<std::string> LinesStarting(const std::string& prefix) const {
-    std::vector<std::string> out;
-    for (const auto& l : log->Lines()) {
-      if (l.rfind(prefix, 0) == 0) out.push_back(l);
-    }
-    return out;
   }
 
   double now() const { return engine.time().unscaledTime; }
@@ -146,10 +108,6 @@ class DuelFixture : public ::testing::Test {
     if (FramesUntilLog("Enemy power -", 8) < 0) return -1;
     return std::stoi(LinesStarting("Enemy power -").back().substr(13));
   }
-
-  Engine engine;
-  std::shared_ptr<CaptureSink> log;
-  ScriptedInput input;
 };
 
 inline bool Near(float a, float b, float eps = 1e-3f) {

@@ -4,10 +4,20 @@
 
 #include "core/Engine.h"
 #include "core/Object.h"
+#include "core/System.h"
 
 namespace slap {
 
 namespace {
+
+// The wiring of one engine, kept as one of its subsystems (run at no phase) so that it cannot
+// leak between engines.
+struct AdNetworksSystem : EngineSystem {
+  static constexpr uint8_t kPhases = 0;
+  explicit AdNetworksSystem(Engine&) {}
+  void Run(Phase) override {}
+  AdNetworks networks;
+};
 
 template <class S>
 S& Wired(S* sdk, const char* network) {
@@ -18,11 +28,11 @@ S& Wired(S* sdk, const char* network) {
 }  // namespace
 
 void SetAdNetworks(Engine& engine, const AdNetworks& networks) {
-  engine.ClassState<AdNetworks>() = networks;
+  engine.System<AdNetworksSystem>().networks = networks;
 }
 
 const AdNetworks& AdNetworksOf(Engine& engine) {
-  return engine.ClassState<AdNetworks>();
+  return engine.System<AdNetworksSystem>().networks;
 }
 
 sdk::admob::Sdk& AdmobSdk(Engine& engine) {

@@ -53,10 +53,11 @@ struct AutoplayBot::KillCounter : LogSink {
   }
 };
 
-AutoplayBot::AutoplayBot(Engine& engine, uint64_t seed, int matches)
+AutoplayBot::AutoplayBot(Engine& engine, uint64_t seed, int matches, AutoplayPolicy policy)
     : engine_(engine),
       random_(seed ^ 0x5a17b07ULL),
       matches_(matches),
+      policy_(policy),
       kills_(std::make_shared<KillCounter>()) {
   engine_.log().AddSink(kills_);
   lastTemp_ = engine_.prefs().GetInt(keys::TempCoin);
@@ -220,7 +221,7 @@ bool AutoplayBot::BeforeStart(double now, GameController& gc, InputFrame& out) {
     const SceneObject* b = engine_.Find(button);
     const UiText* priceText = TextOf(engine_, std::string(button) + "Price");
     const int32_t price = priceText ? ParseDecimal(priceText->text).value_or(-1) : -1;
-    if (TakesPresses(b) && price >= 0 && prefs.GetInt(keys::Coin) >= price) {
+    if (policy_.boosters && TakesPresses(b) && price >= 0 && prefs.GetInt(keys::Coin) >= price) {
       boosterDone_ = false;
       boosterKey_ = health ? keys::HealthBoosterCounter : keys::SlapBoosterCounter;
       boosterCountBefore_ = prefs.GetInt(boosterKey_);
@@ -305,7 +306,7 @@ bool AutoplayBot::ResultShown(double now, GameController& gc, InputFrame& out) {
   if (now < nextChoiceAt_) return true;
   if (win) {
     const SceneObject* x2 = engine_.Find("BtnCoinX2");
-    if (doublingsLeft_ > 0 && TakesPresses(x2)) {
+    if (policy_.doublings && doublingsLeft_ > 0 && TakesPresses(x2)) {
       --doublingsLeft_;
       Log("Autoplay offer CoinX2");
       Tap(*x2, Release::None, out);
@@ -314,7 +315,7 @@ bool AutoplayBot::ResultShown(double now, GameController& gc, InputFrame& out) {
     }
   } else {
     const SceneObject* slap = engine_.Find("BtnSlapReward");
-    if (wantSlap_ && slapRewardsLeft_ > 0 && TakesPresses(slap)) {
+    if (policy_.rewardSlaps && wantSlap_ && slapRewardsLeft_ > 0 && TakesPresses(slap)) {
       wantSlap_ = false;
       --slapRewardsLeft_;
       Log("Autoplay offer GetOnSlapReward");

@@ -44,9 +44,17 @@ class SplashManager;
 
 namespace slap::app {
 
+// What the bot may do besides playing the duel; everything by default. Switching something off
+// never changes the bot's draws, only what it does with them.
+struct AutoplayPolicy {
+  bool boosters = true;
+  bool doublings = true;
+  bool rewardSlaps = true;
+};
+
 class AutoplayBot : public InputBackend {
  public:
-  AutoplayBot(Engine& engine, uint64_t seed, int matches = 0);
+  AutoplayBot(Engine& engine, uint64_t seed, int matches = 0, AutoplayPolicy policy = {});
   ~AutoplayBot() override;
   AutoplayBot(const AutoplayBot&) = delete;
   AutoplayBot& operator=(const AutoplayBot&) = delete;
@@ -77,6 +85,7 @@ class AutoplayBot : public InputBackend {
   Engine& engine_;
   Random random_;
   const int matches_;
+  const AutoplayPolicy policy_;
   std::shared_ptr<KillCounter> kills_;
 
   // Pointer.

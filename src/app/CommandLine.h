@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/Simulate.h"
 #include "platform/adsim/AdOptions.h"
 
 namespace CLI {
@@ -40,6 +41,8 @@ struct PrefsCommand {
 struct CommandLine {
   RunOptions run;
   std::optional<PrefsCommand> prefs;
+  std::optional<SimulateOptions> simulate;
+  std::optional<SimulateMergeOptions> merge;
 };
 
 // Parses argv into `out`. Returns -1 to go on, or the exit code to leave with at once (0 after

@@ -4,10 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/Autoplay.h"
@@ -43,21 +42,27 @@ std::unique_ptr<PreparedRun> PrepareRun(const RunOptions& options, int& code) {
   // The script is checked whole before anything runs.
   Script script;
   if (!options.script.empty()) {
-    std::ifstream file(options.script);
-    if (!file) {
-      std::fprintf(stderr, "slapduel: cannot read the script %s\n", options.script.c_str());
+    std::string text, error;
+    if (!ReadScriptFile(options.script, text, error)) {
+      std::fprintf(stderr, "slapduel: cannot read the script %s (%s)\n",
+                   Log::Printable(options.script).c_str(), error.c_str());
       code = 2;
       return nullptr;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    script = ParseScript(text.str());
+    script = ParseScript(text);
     if (script.error) {
-      std::fprintf(stderr, "slapduel: %s:%d: %s\n", options.script.c_str(), script.error->line,
-                   script.error->message.c_str());
+      std::fprintf(stderr, "slapduel: %s:%d: %s\n", Log::Printable(options.script).c_str(),
+                   script.error->line, script.error->message.c_str());
       code = 2;
       return nullptr;
     }
+  }
+  const std::filesystem::path saveFolder =
+      options.saveDir.empty() ? DefaultSaveFolder() : std::filesystem::path(options.saveDir);
+  if (saveFolder.empty()) {
+    std::fprintf(stderr, "slapduel: %s\n", kNoSaveFolderMessage);
+    code = 2;
+    return nullptr;
   }
 
   auto run = std::make_unique<PreparedRun>();
@@ -65,23 +70,23 @@ std::unique_ptr<PreparedRun> PrepareRun(const RunOptions& options, int& code) {
   Engine& engine = *run->engine;
   engine.log().AddSink(std::make_shared<StreamSink>(stdout));
   if (!options.logFile.empty()) {
-    auto sink = std::make_shared<FileSink>(options.logFile);
-    if (!sink->ok()) {
-      std::fprintf(stderr, "slapduel: cannot write the log to %s\n", options.logFile.c_str());
+    run->logFile = std::make_shared<FileSink>(options.logFile);
+    if (!run->logFile->ok()) {
+      std::fprintf(stderr, "slapduel: cannot write the log to %s (%s)\n",
+                   Log::Printable(options.logFile).c_str(), std::strerror(run->logFile->error()));
       code = 2;
       return nullptr;
     }
-    engine.log().AddSink(sink);
+    engine.log().AddSink(run->logFile);
   }
-  engine.prefs().Open(options.saveDir.empty() ? DefaultSaveFolder()
-                                              : std::filesystem::path(options.saveDir));
+  engine.prefs().Open(saveFolder);
   // The game's ad controllers talk to the simulated networks.
   adsim::AdSim::Install(engine);
   adsim::ApplyAdOptions(engine, options.ads);
   RegisterScenes(engine);
   const std::string scene = options.scene.value_or(engine.SceneName(0));
   if (engine.SceneIndex(scene) < 0) {
-    std::fprintf(stderr, "slapduel: no scene called \"%s\"\n", scene.c_str());
+    std::fprintf(stderr, "slapduel: no scene called \"%s\"\n", Log::Printable(scene).c_str());
     code = 2;
     return nullptr;
   }
@@ -113,7 +118,16 @@ int FinishRun(PreparedRun& run, const RunOptions& options) {
   engine.SetInputBackend(nullptr);
   int code = 0;
   if (!options.dumpScene.empty() && !WriteSceneDump(engine, options.dumpScene)) code = 2;
-  engine.prefs().Flush(std::chrono::seconds(2));
+  if (run.logFile && run.logFile->error() != 0) {
+    std::fprintf(stderr, "slapduel: could not write the log to %s (%s)\n",
+                 Log::Printable(options.logFile).c_str(), std::strerror(run.logFile->error()));
+    code = 2;
+  }
+  // Progress that never reached the disk is lost when the game exits: say so in the status,
+  // so a script or a launcher can tell (the log has said why).
+  if (!engine.prefs().Flush(std::chrono::seconds(2)) && !engine.prefs().allSaved() && code == 0) {
+    code = kExitNotSaved;
+  }
   return code;
 }
 

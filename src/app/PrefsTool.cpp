@@ -40,20 +40,16 @@ std::string KnownKeys() {
 // Saves what was set and says whether it reached the disk.
 int Save(Prefs& prefs) {
   if (!prefs.saving() || !prefs.Flush(std::chrono::seconds(5))) {
-    std::fputs("slapduel prefs: the save could not be written (is the game running?)\n", stderr);
+    std::fputs(prefs.saving() ? "slapduel prefs: the save could not be written (see above)\n"
+                              : "slapduel prefs: the save could not be written (is the game "
+                                "running?)\n",
+               stderr);
     return 1;
   }
   return 0;
 }
 
 }  // namespace
-
-bool IsGameKey(std::string_view key) {
-  for (const char* k : keys::kAll) {
-    if (key == k) return true;
-  }
-  return false;
-}
 
 std::optional<int32_t> ParseInt32(std::string_view text) {
   if (!text.empty() && text.front() == '+') return std::nullopt;
@@ -68,14 +64,15 @@ int RunPrefsTool(const PrefsCommand& command) {
   // Check what was asked before touching the save.
   std::optional<int32_t> value;
   if (command.verb == Verb::Get || command.verb == Verb::Set) {
-    if (!IsGameKey(command.key)) {
-      return Refuse("unknown key \"" + command.key + "\"; the keys are " + KnownKeys());
+    if (!keys::IsGameKey(command.key)) {
+      return Refuse("unknown key \"" + Log::Printable(command.key) + "\"; the keys are " +
+                    KnownKeys());
     }
   }
   if (command.verb == Verb::Set) {
     value = ParseInt32(command.value);
     if (!value) {
-      return Refuse("\"" + command.value +
+      return Refuse("\"" + Log::Printable(command.value) +
                     "\" is not a whole number from -2147483648 to 2147483647");
     }
   }
@@ -85,6 +82,7 @@ int RunPrefsTool(const PrefsCommand& command) {
   Prefs prefs(log);
   const std::filesystem::path folder =
       command.saveDir.empty() ? DefaultSaveFolder() : std::filesystem::path(command.saveDir);
+  if (folder.empty()) return Refuse(kNoSaveFolderMessage);
   if (!prefs.Open(folder)) {
     std::fprintf(stderr, "slapduel prefs: cannot use the save folder %s\n", folder.c_str());
     return 1;
@@ -93,7 +91,7 @@ int RunPrefsTool(const PrefsCommand& command) {
     case Verb::List:
       for (const char* k : keys::kAll) std::printf("%s %d\n", k, prefs.GetInt(k));
       for (const auto& [k, v] : prefs.Entries()) {
-        if (!IsGameKey(k)) std::printf("%s %d (not used by the game)\n", k.c_str(), v);
+        if (!keys::IsGameKey(k)) std::printf("%s %d (not used by the game)\n", k.c_str(), v);
       }
       return 0;
     case Verb::Get:

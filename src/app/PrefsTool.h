@@ -13,7 +13,6 @@ namespace slap::app {
 // Exit code: 0 done, 1 the save could not be written, 2 refused (unknown key, bad value).
 int RunPrefsTool(const PrefsCommand& command);
 
-bool IsGameKey(std::string_view key);
 // A decimal whole number within int32, nothing else (no sign tricks, no spaces, no fractions).
 std::optional<int32_t> ParseInt32(std::string_view text);
 

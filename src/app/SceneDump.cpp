@@ -1,10 +1,12 @@
 #include "app/SceneDump.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 
 #include "core/Animator.h"
 #include "core/Engine.h"
+#include "core/Log.h"
 #include "core/Media.h"
 #include "core/PrefKeys.h"
 #include "core/Prefs.h"
@@ -109,13 +111,17 @@ json DumpScene(Engine& engine) {
 }
 
 bool WriteSceneDump(Engine& engine, const std::string& path) {
-  std::ofstream file(path);
-  if (!file) {
-    std::fprintf(stderr, "slapduel: cannot write the scene dump to %s\n", path.c_str());
-    return false;
+  const std::string text = DumpScene(engine).dump(2) + '\n';
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  bool ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  // A full disk often shows only when the buffer is written out at close.
+  if (file && std::fclose(file) != 0) ok = false;
+  if (!ok) {
+    std::fprintf(stderr, "slapduel: could not write the scene dump to %s (%s)\n",
+                 Log::Printable(path).c_str(), std::strerror(errno != 0 ? errno : EIO));
   }
-  file << DumpScene(engine).dump(2) << '\n';
-  return static_cast<bool>(file);
+  return ok;
 }
 
 }  // namespace slap::app

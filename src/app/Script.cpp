@@ -1,11 +1,18 @@
 #include "app/Script.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/Engine.h"
 #include "core/ParseNumber.h"
@@ -64,6 +71,11 @@ Script ParseScript(std::string_view text) {
   Script script;
   int lineNo = 0;
   while (!text.empty()) {
+    if (lineNo == INT_MAX) {
+      script.actions.clear();
+      script.error = ScriptError{lineNo, "too many lines"};
+      return script;
+    }
     ++lineNo;
     const size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
@@ -83,7 +95,13 @@ Script ParseScript(std::string_view text) {
     ScriptAction a;
     a.line = lineNo;
     const auto time = Number(w[0]);
-    if (!time || *time < 0) return fail(fmt::format("'{}' is not a time in seconds", w[0]));
+    if (!time || *time < 0) {
+      return fail(fmt::format("'{}' is not a time in seconds", Log::Printable(w[0])));
+    }
+    if (*time > kMaxScriptSeconds) {
+      return fail(fmt::format("'{}' is past the end of the longest script ({} seconds)",
+                              Log::Printable(w[0]), kMaxScriptSeconds));
+    }
     a.time = *time;
     const std::string verb = Lower(w[1]);
     const size_t args = w.size() - 2;
@@ -114,19 +132,56 @@ Script ParseScript(std::string_view text) {
       } else if (k == "escape") {
         a.key = Key::Escape;
       } else {
-        return fail("unknown key '" + std::string(w[2]) + "' (R, space or escape)");
+        return fail("unknown key '" + Log::Printable(w[2]) + "' (R, space or escape)");
       }
     } else if (verb == "quit") {
       a.verb = ScriptAction::Verb::Quit;
       if (args != 0) return fail("quit takes nothing");
     } else {
-      return fail("unknown verb '" + std::string(w[1]) + "'");
+      return fail("unknown verb '" + Log::Printable(w[1]) + "'");
     }
     script.actions.push_back(std::move(a));
   }
   std::stable_sort(script.actions.begin(), script.actions.end(),
                    [](const ScriptAction& a, const ScriptAction& b) { return a.time < b.time; });
   return script;
+}
+
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
+  text.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? "it is a directory" : std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  // Not only regular files: a pipe (a script made on the fly) reads the same way.
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = std::strerror(errno);
+      break;
+    }
+    if (n == 0) {
+      ::close(fd);
+      return true;
+    }
+    if (text.size() + static_cast<size_t>(n) > kMaxScriptBytes) {
+      error = fmt::format("longer than {} MiB", kMaxScriptBytes >> 20);
+      break;
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  text.clear();
+  return false;
 }
 
 ScriptPlayer::ScriptPlayer(Engine& engine, std::vector<ScriptAction> actions)
@@ -150,8 +205,8 @@ void ScriptPlayer::Poll(double unscaledTime, InputFrame& out) {
         SceneObject* target = engine_.Find(a.name);
         const UiRect* rect = target ? target->GetComponent<UiRect>() : nullptr;
         if (!rect) {
-          engine_.log().Error("Script line " + std::to_string(a.line) + ": click \"" + a.name +
-                              "\": no active UI object of that name");
+          engine_.log().Error("Script line " + std::to_string(a.line) + ": click \"" +
+                              Log::Printable(a.name) + "\": no active UI object of that name");
           break;
         }
         input_.Tap(a.time, rect->canvasRect().center());

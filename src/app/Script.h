@@ -40,8 +40,17 @@ struct Script {
   double lastTime() const { return actions.empty() ? 0 : actions.back().time; }
 };
 
+// Scripts say what happens in a run of at most a day of game time, in a file of at most this
+// size: anything past these is refused rather than run for ages or read without end.
+inline constexpr double kMaxScriptSeconds = 24 * 60 * 60;
+inline constexpr size_t kMaxScriptBytes = 16 << 20;
+
 // The whole script or the first line that is wrong.
 Script ParseScript(std::string_view text);
+
+// The text of the script file `path` into `text`; false with the reason in `error` when it is
+// not a readable file of at most kMaxScriptBytes.
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error);
 
 // Plays a script into the engine's input, one frame at a time.
 class ScriptPlayer : public InputBackend {

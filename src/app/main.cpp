@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
     return code;
   }
   if (cl.prefs) return slap::app::RunPrefsTool(*cl.prefs);
+  if (cl.merge) return slap::app::RunSimulateMerge(*cl.merge);
+  if (cl.simulate) return slap::app::RunSimulate(*cl.simulate);
   if (!cl.run.headless) return RunInWindow(cl.run, window);
   return slap::app::RunHeadless(cl.run);
 }

@@ -264,7 +264,7 @@ void Sample(const Impl& im, const Impl::Layer& layer) {
 
 }  // namespace
 
-void Animator::Advance(float dt) {
+void Animator::Advance(float dt, bool pose) {
   if (!impl_ || !(dt > 0) || !isActiveAndEnabled()) return;
   // Keep what we walk alive: an event may set a new controller, which ends this advance.
   const std::shared_ptr<Impl> keep = impl_;
@@ -371,7 +371,7 @@ void Animator::Advance(float dt) {
       // A long stall skips the passes beyond the cap.
       if (d > 0 && !stopped) layer.time = std::fmod(layer.time + d, st.length);
     }
-    if (!stopped) Sample(im, layer);
+    if (!stopped && pose) Sample(im, layer);
   }
 
   // Triggers taken on some layer are used up now that every layer has seen them.
@@ -462,7 +462,7 @@ void AnimatorSystem::Run(Phase) {
   const std::vector<Component*>& all = engine_.ObjectsOfType<Animator>();
   const size_t n = all.size();
   for (size_t i = 0; i < n && i < all.size(); ++i) {
-    static_cast<Animator*>(all[i])->Advance(dt);
+    static_cast<Animator*>(all[i])->Advance(dt, poses);
   }
 }
 

@@ -107,8 +107,9 @@ class Animator : public Component {
   float clipTime(int layer) const;
 
   // Advances by dt seconds: transitions, sampling, events. Called by the animator system; does
-  // nothing while the animator is disabled or its object is switched off.
-  void Advance(float dt);
+  // nothing while the animator is disabled or its object is switched off. Without `pose` the
+  // clips' curves are not written to the model (states, times and events are the same).
+  void Advance(float dt, bool pose = true);
 
  private:
   std::shared_ptr<const AnimatorController> controller_;
@@ -122,6 +123,10 @@ class AnimatorSystem : public EngineSystem {
   static constexpr uint8_t kPhases = static_cast<uint8_t>(Phase::Animators);
   explicit AnimatorSystem(Engine& engine) : engine_(engine) {}
   void Run(Phase phase) override;
+
+  // Off in runs where nobody looks at the models (the balance simulation): the poses are most of
+  // an animator's work, and no game code reads them; states, clip times and events stay the same.
+  bool poses = true;
 
  private:
   Engine& engine_;

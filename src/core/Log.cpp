@@ -1,6 +1,7 @@
 #include "core/Log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace slap {
@@ -37,17 +38,20 @@ void StreamSink::Write(LogLevel, std::string_view line) {
   std::fflush(stream_);
 }
 
-FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {}
+FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {
+  if (!file_) error_.store(errno != 0 ? errno : EIO);
+}
 
 FileSink::~FileSink() {
   if (file_) std::fclose(file_);
 }
 
 void FileSink::Write(LogLevel, std::string_view line) {
-  if (!file_) return;
-  std::fwrite(line.data(), 1, line.size(), file_);
-  std::fputc('\n', file_);
-  std::fflush(file_);
+  if (!file_ || error_.load() != 0) return;
+  errno = 0;
+  const bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
+                       std::fputc('\n', file_) != EOF && std::fflush(file_) == 0;
+  if (!written) error_.store(errno != 0 ? errno : EIO);
 }
 
 void Log::Write(LogLevel level, std::string_view line) {

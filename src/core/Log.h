@@ -2,6 +2,7 @@
 // that tests read). Safe to call from any thread.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -50,10 +51,14 @@ class FileSink : public LogSink {
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
   bool ok() const { return file_ != nullptr; }
+  // The errno of the first open or write that failed (a full disk, a file-size limit), 0 while
+  // every line made it. Lines after a failure are dropped.
+  int error() const { return error_.load(); }
   void Write(LogLevel level, std::string_view line) override;
 
  private:
   std::FILE* file_ = nullptr;
+  std::atomic<int> error_{0};
 };
 
 class Log {

@@ -1,15 +1,25 @@
-// Operations by name: what a scene binds to a control or a clip event. A behaviour type lists the
-// operations it offers in a small constant table; the engine calls them by name. An unknown name
-// is logged, never fatal.
+// Operations by name: what a scene binds to a control or a clip event, with the arguments the
+// binding stores. A behaviour type lists the operations it offers in a small constant table; the
+// engine calls them by name. An unknown name is logged, never fatal; a binding made while a scene
+// is built is checked with RequireOperation, so a wrong name stops the build instead.
 //
 //   class PlayerManager : public Behaviour {
 //    public:
 //     void OnSlapHit();
 //     bool Invoke(std::string_view op, const OpArg& a) override {
-//       static constexpr Operation<PlayerManager> kOps[] = {{"OnSlapHit",
-//       &PlayerManager::OnSlapHit}}; return InvokeFromTable(*this, kOps, op, a);
+//       static constexpr Operation<PlayerManager> kOps[] = {
+//           {"OnSlapHit", &PlayerManager::OnSlapHit}};
+//       return InvokeFromTable(*this, kOps, op, a);
 //     }
 //   };
+//
+// Operations with several arguments answer from InvokeWithArgs instead:
+//
+//     bool InvokeWithArgs(std::string_view op, std::span<const OpArg> args) override {
+//       static constexpr OperationWithArgs<Helper> kOps[] = {
+//           OperationOf<&Helper::MoveObject>("MoveObject")};
+//       return InvokeFromTable(*this, kOps, op, args);
+//     }
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,8 @@
 // spell them (letter case included).
 #pragma once
 
+#include <string_view>
+
 namespace slap::keys {
 
 inline constexpr const char* Level = "Level";
@@ -20,5 +22,13 @@ inline constexpr const char* playerHealthCalculator = "playerHealthCalculator";
 inline constexpr const char* kAll[] = {
     Level,     setter, Coin, TempCoin,  HealthBoosterCounter,  SlapBoosterCounter, SlapPowerBooster,
     TapToSlap, Slider, acc,  RemoveAds, playerHealthCalculator};
+
+// One of the twelve (keys of another version of the game are not).
+inline bool IsGameKey(std::string_view key) {
+  for (const char* k : kAll) {
+    if (key == k) return true;
+  }
+  return false;
+}
 
 }  // namespace slap::keys

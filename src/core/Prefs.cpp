@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <ctime>
 #include <mutex>
 #include <optional>
+
+#include "core/PrefKeys.h"
 
 namespace slap {
 
@@ -57,7 +60,15 @@ struct SlotScan {
   SlotState state = SlotState::Absent;
   std::string reason;  // for Damaged
   PrefsFileData data;  // for Sound
+  std::string note;    // for Sound: what was left out of an oversized file
 };
+
+// Why the lock could not be taken, in words a player can act on.
+std::string LockProblem(int err) {
+  if (err == EISDIR) return fmt::format("{} is a directory", kLockName);
+  if (err == ELOOP) return fmt::format("{} is a symbolic link", kLockName);
+  return ErrText(err);
+}
 
 bool KeyLess(const PrefsEntry& e, std::string_view key) {
   return std::string_view(e.first) < key;
@@ -132,6 +143,7 @@ struct Prefs::Writer {
   uint64_t loadedGeneration = 0;
   uint64_t tempCounter = 0;
   std::vector<fs::path> strayTemps;  // could not be removed; tried again before each write
+  bool trimReported = false;         // keys were left out of an oversized save (said once)
 
   // Hand-off. The writer holds `mutex` only to swap pointers or wait, never across file I/O, so
   // EndFrame() never waits on the disk. Snapshots go round: EndFrame fills a spare, the writer
@@ -169,7 +181,10 @@ std::array<SlotScan, 2> Prefs::Writer::ScanSlots() {
   std::array<SlotScan, 2> scan;
   for (int slot = 0; slot < 2; ++slot) {
     std::string text;
-    const int err = ops->ReadFile(Slot(slot), kPrefsMaxFileSize, &text);
+    int err = ops->ReadFile(Slot(slot), kPrefsMaxFileSize, &text);
+    // Possibly written by an earlier build that let keys of another version grow the file past
+    // the limit: the game's own progress in it is still worth reading.
+    if (err == EFBIG) err = ops->ReadFile(Slot(slot), kPrefsSalvageFileSize, &text);
     SlotScan& s = scan[slot];
     if (err == ENOENT) continue;
     if (err != 0) {
@@ -184,6 +199,15 @@ std::array<SlotScan, 2> Prefs::Writer::ScanSlots() {
     if (parsed.ok) {
       s.state = SlotState::Sound;
       s.data = std::move(parsed.data);
+      if (text.size() > kPrefsMaxFileSize) {
+        size_t dropped = 0;
+        s.data.entries = FitPrefsEntries(s.data.generation, s.data.entries, kPrefsMaxFileSize,
+                                         keys::IsGameKey, &dropped);
+        s.note = fmt::format(
+            "Save file {} is over the size limit ({} bytes); loaded the game's own keys and left "
+            "out {} key(s) this version does not use.",
+            kSlotNames[slot], text.size(), dropped);
+      }
     } else {
       s.state = SlotState::Damaged;
       s.reason = std::move(parsed.error);
@@ -248,7 +272,7 @@ void Prefs::Writer::PickTarget(const std::array<SlotScan, 2>& scan) {
   const bool sound0 = scan[0].state == SlotState::Sound;
   const bool sound1 = scan[1].state == SlotState::Sound;
   if (sound0 && sound1) {
-    target = scan[0].data.generation >= scan[1].data.generation ? 1 : 0;
+    target = PrefsGenerationNewer(scan[1].data.generation, scan[0].data.generation) ? 0 : 1;
   } else if (sound0 || sound1) {
     target = sound0 ? 1 : 0;
   } else {
@@ -274,12 +298,13 @@ Prefs::Writer::Outcome Prefs::Writer::BecomeOwnerLate(std::string* problem) {
     return Outcome::Stop;
   }
   if (err != 0) {
-    *problem = fmt::format("locking {}: {}", kLockName, ErrText(err));
+    *problem = fmt::format("locking {}: {}", kLockName, LockProblem(err));
     return Outcome::Failed;
   }
   const std::array<SlotScan, 2> scan = ScanSlots();
   for (const SlotScan& s : scan) {
-    if (s.state == SlotState::Sound && s.data.generation > loadedGeneration) {
+    if (s.state == SlotState::Sound &&
+        (loadedGeneration == 0 || PrefsGenerationNewer(s.data.generation, loadedGeneration))) {
       Say(LogLevel::Warning,
           fmt::format("Another copy of the game saved newer progress to {} meanwhile; this copy "
                       "will not save progress.",
@@ -314,7 +339,21 @@ Prefs::Writer::Outcome Prefs::Writer::WriteSnapshot(const Snapshot& snapshot,
     return Outcome::Failed;
   }
 
-  const std::string text = FormatPrefsFile(snapshot.generation, snapshot.entries);
+  std::string text = FormatPrefsFile(snapshot.generation, snapshot.entries);
+  // Never write what the reader would refuse: keys of another version give way first.
+  if (text.size() > kPrefsMaxFileSize) {
+    size_t dropped = 0;
+    text = FormatPrefsFile(snapshot.generation,
+                           FitPrefsEntries(snapshot.generation, snapshot.entries, kPrefsMaxFileSize,
+                                           keys::IsGameKey, &dropped));
+    if (!trimReported) {
+      trimReported = true;
+      Say(LogLevel::Warning,
+          fmt::format("The save would be over its size limit; left out {} key(s) this version "
+                      "does not use.",
+                      dropped));
+    }
+  }
   // A fresh name per attempt: a temp file of a failed attempt that could not be removed never
   // gets mixed up with a later one.
   const std::string tempName =
@@ -427,7 +466,8 @@ Prefs::Prefs(Log& log) : log_(log) {}
 
 Prefs::~Prefs() {
   if (!writer_) return;
-  if (writer_->saving.load() && (dirty_ || writer_->durable.load() < latestGeneration_)) {
+  if (writer_->saving.load() &&
+      (dirty_ || PrefsGenerationNewer(latestGeneration_, writer_->durable.load()))) {
     if (!Flush(kExitWait) && writer_->saving.load()) {
       log_.Warning(fmt::format(
           "Could not save the latest progress before exit; the save on disk is generation {}.",
@@ -494,6 +534,12 @@ bool Prefs::Open(const std::filesystem::path& folder, std::shared_ptr<PrefsFileO
     return false;
   }
   if (!ops) ops = MakePosixPrefsFileOps();
+  // Under a file-size limit (ulimit -f) a write past it raises SIGXFSZ, which kills the process
+  // by default. Ignored, the write fails with EFBIG like a full disk and is handled as one.
+  struct sigaction xfsz {};
+  if (::sigaction(SIGXFSZ, nullptr, &xfsz) == 0 && xfsz.sa_handler == SIG_DFL) {
+    ::signal(SIGXFSZ, SIG_IGN);
+  }
   if (int err = ops->MakeDirs(folder, 0700)) {
     log_.Error(fmt::format("Cannot use save folder {} ({}); progress is kept in memory only.",
                            folder.string(), ErrText(err)));
@@ -507,6 +553,9 @@ bool Prefs::Open(const std::filesystem::path& folder, std::shared_ptr<PrefsFileO
   // Temp files are only ours to remove while we hold the lock: without it they may belong to
   // a running copy that is about to rename them into place.
   const std::array<SlotScan, 2> scan = w->ScanSlots();
+  for (const SlotScan& s : scan) {
+    if (!s.note.empty()) log_.Warning(s.note);
+  }
   if (owner) w->RemoveLeftoverTemps();
   bool anyDamaged = false;
   for (int slot = 0; slot < 2; ++slot) {
@@ -527,7 +576,10 @@ bool Prefs::Open(const std::filesystem::path& folder, std::shared_ptr<PrefsFileO
   std::optional<int> newest;
   for (int slot = 0; slot < 2; ++slot) {
     if (scan[slot].state != SlotState::Sound) continue;
-    if (!newest || scan[slot].data.generation > scan[*newest].data.generation) newest = slot;
+    if (!newest ||
+        PrefsGenerationNewer(scan[slot].data.generation, scan[*newest].data.generation)) {
+      newest = slot;
+    }
   }
   if (newest) {
     const uint64_t generation = scan[*newest].data.generation;
@@ -578,8 +630,9 @@ bool Prefs::Open(const std::filesystem::path& folder, std::shared_ptr<PrefsFileO
   }
   if (!owner) {
     log_.Warning(fmt::format(
-        "Cannot lock the save in {} ({}); progress is kept in memory and saving will be retried.",
-        folder.string(), ErrText(lockErr)));
+        "Cannot lock the save in {} ({}); progress cannot be saved until that is fixed. It is kept "
+        "in memory meanwhile and saving is retried.",
+        folder.string(), LockProblem(lockErr)));
   }
   w->reported = !owner;
   w->saving.store(true);
@@ -607,7 +660,8 @@ void Prefs::HandOver() {
     }
   }
   if (!snapshot) snapshot = std::make_unique<Snapshot>();
-  snapshot->generation = ++latestGeneration_;
+  latestGeneration_ = NextPrefsGeneration(latestGeneration_);
+  snapshot->generation = latestGeneration_;
   snapshot->entries = entries_;  // element by element into the spare's storage
   {
     std::lock_guard lock(writer_->mutex);
@@ -622,31 +676,38 @@ bool Prefs::Flush(std::chrono::milliseconds maxWait) {
   HandOver();
   if (!writer_ || !writer_->saving.load()) return false;
   const uint64_t wanted = latestGeneration_;
-  if (writer_->durable.load() >= wanted) return true;
+  auto saved = [&] { return !PrefsGenerationNewer(wanted, writer_->durable.load()); };
+  if (saved()) return true;
   if (writing_ == PrefsWriting::BetweenFrames) {
     // No thread to wait for: an attempt now, backoff or not, then retries as the thread would
     // make them, until saved or out of time.
     const auto deadline = std::chrono::steady_clock::now() + maxWait;
     writer_->RunDue(true);
-    while (writer_->durable.load() < wanted && writer_->saving.load() && !writer_->exited &&
+    while (!saved() && writer_->saving.load() && !writer_->exited &&
            std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_until(std::min(writer_->retryAt, deadline));
       writer_->RunDue(false);
     }
-    return writer_->durable.load() >= wanted;
+    return saved();
   }
   std::unique_lock lock(writer_->mutex);
   // Skip the rest of a backoff: whoever flushes is about to quit or needs the save now.
   writer_->retryNow = true;
   writer_->wake.notify_all();
-  writer_->done.wait_for(lock, maxWait, [&] {
-    return writer_->durable.load() >= wanted || !writer_->saving.load() || writer_->exited;
-  });
-  return writer_->durable.load() >= wanted;
+  writer_->done.wait_for(lock, maxWait,
+                         [&] { return saved() || !writer_->saving.load() || writer_->exited; });
+  return saved();
 }
 
 std::vector<std::pair<std::string, int32_t>> Prefs::Entries() const {
   return entries_;
+}
+
+bool Prefs::allSaved() const {
+  if (!writer_) return entries_.empty();
+  // lastHanded_ is what was loaded or last handed over, as generation latestGeneration_.
+  return lastHanded_ == entries_ &&
+         !PrefsGenerationNewer(latestGeneration_, writer_->durable.load());
 }
 
 bool Prefs::saving() const {
@@ -662,17 +723,19 @@ std::filesystem::path DefaultSaveFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
     return fs::path(xdg) / "slapduel";
   }
-  if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
+  // A relative HOME would put the save under whatever folder the game was started from, a
+  // different save each time: it is ignored like a relative XDG_DATA_HOME.
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
     return fs::path(home) / ".local" / "share" / "slapduel";
   }
   passwd pw{};
   passwd* found = nullptr;
   char buffer[4096];
   if (::getpwuid_r(::getuid(), &pw, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
-      found->pw_dir[0] != '\0') {
+      found->pw_dir[0] == '/') {
     return fs::path(found->pw_dir) / ".local" / "share" / "slapduel";
   }
-  return fs::path("slapduel-save");
+  return {};
 }
 
 }  // namespace slap

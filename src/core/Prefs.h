@@ -64,6 +64,9 @@ class Prefs {
   // is durable.
   bool Flush(std::chrono::milliseconds maxWait);
 
+  // Every value set so far is on disk (false when it could not be saved: another copy owns the
+  // save, the folder or its lock cannot be used, writes keep failing).
+  bool allSaved() const;
   // All keys and values, sorted by key.
   std::vector<std::pair<std::string, int32_t>> Entries() const;
   // False when another running copy owns the save, or the folder cannot be used: values then
@@ -93,7 +96,12 @@ class Prefs {
   std::thread thread_;
 };
 
-// $XDG_DATA_HOME/slapduel, else $HOME/.local/share/slapduel.
+// $XDG_DATA_HOME/slapduel, else $HOME/.local/share/slapduel, else the same under the home folder
+// of the password database; relative values are ignored. Empty when none of them is absolute.
 std::filesystem::path DefaultSaveFolder();
+// What to tell the player when DefaultSaveFolder() is empty.
+inline constexpr const char* kNoSaveFolderMessage =
+    "no folder for the save: neither XDG_DATA_HOME nor HOME is an absolute path and the password "
+    "database names no home folder; give one with --save-dir";
 
 }  // namespace slap

@@ -92,6 +92,23 @@ std::string FormatPrefsFile(uint64_t generation, std::span<const PrefsEntry> ent
   return text;
 }
 
+std::vector<PrefsEntry> FitPrefsEntries(uint64_t generation, std::span<const PrefsEntry> entries,
+                                        size_t limit, bool (*own)(std::string_view key),
+                                        size_t* dropped) {
+  std::vector<PrefsEntry> kept(entries.begin(), entries.end());
+  size_t size = FormatPrefsFile(generation, kept).size();
+  *dropped = 0;
+  // A shorter entry count only makes the file smaller, so subtracting the lines is enough.
+  for (size_t i = kept.size(); i > 0 && size > limit; --i) {
+    const PrefsEntry& e = kept[i - 1];
+    if (own(e.first)) continue;
+    size -= e.first.size() + fmt::formatted_size("{}", e.second) + 2;
+    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i - 1));
+    ++*dropped;
+  }
+  return kept;
+}
+
 PrefsParseResult ParsePrefsFile(std::string_view text) {
   if (text.empty()) return Fail("the file is empty");
   const size_t probe = std::min(text.size(), kMagic.size());

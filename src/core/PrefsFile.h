@@ -23,8 +23,21 @@ inline constexpr int kPrefsFormatVersion = 1;
 // Keys longer than this are refused: the store holds a dozen short names, and a cap keeps a
 // damaged length from turning into a huge allocation on load.
 inline constexpr size_t kPrefsMaxKeyLength = 128;
-// A save with a dozen entries is a few hundred bytes; anything near this is not ours.
+// A save with a dozen entries is a few hundred bytes; anything near this is not ours. The writer
+// never writes more than this (see FitPrefsEntries).
 inline constexpr size_t kPrefsMaxFileSize = 1 << 20;
+// An earlier build could write past kPrefsMaxFileSize when keys of another version filled the
+// file. Such a file is still read, up to this size, for the game's own keys.
+inline constexpr size_t kPrefsSalvageFileSize = 16 << 20;
+
+// Generations count up by one per save and wrap from the largest value to 1 (0 is never a
+// generation). Of two generations, the newer one is the one up to 2^63 - 1 steps ahead.
+constexpr uint64_t NextPrefsGeneration(uint64_t generation) {
+  return generation == UINT64_MAX ? 1 : generation + 1;
+}
+constexpr bool PrefsGenerationNewer(uint64_t a, uint64_t b) {
+  return static_cast<int64_t>(a - b) > 0;
+}
 
 // CRC-32 (IEEE 802.3, the one zlib uses) of `data`.
 uint32_t PrefsCrc32(std::string_view data);
@@ -47,6 +60,13 @@ struct PrefsParseResult {
 // `entries` must be sorted by key, unique, with valid keys (the store guarantees all three).
 std::string FormatPrefsFile(uint64_t generation, std::span<const PrefsEntry> entries);
 PrefsParseResult ParsePrefsFile(std::string_view text);
+
+// `entries` trimmed so that FormatPrefsFile(generation, result) is at most `limit` bytes: keys
+// that `own` does not claim (kept for another version of the game) are dropped, the last one
+// first, until the file fits; the game's own keys are always kept. `dropped` counts the others.
+std::vector<PrefsEntry> FitPrefsEntries(uint64_t generation, std::span<const PrefsEntry> entries,
+                                        size_t limit, bool (*own)(std::string_view key),
+                                        size_t* dropped);
 
 // Every call returns 0 on success or an errno value. Paths are absolute or relative to the
 // working directory; file descriptors are plain POSIX ones.

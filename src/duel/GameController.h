@@ -82,6 +82,10 @@ class GameController : public Behaviour {
   void NoAds();
 
   bool Invoke(std::string_view op, const OpArg& arg) override;
+
+ private:
+  // The input gate as the settings panel found it when it opened.
+  bool gateOpenBeforeSettings_ = false;
 };
 
 }  // namespace slap

@@ -24,6 +24,8 @@ Routine GameController::WaitforEnable() {
 }
 
 void GameController::OpenPenelSetting() {
+  // What closing gives back. A second open while the panel is up must not forget it.
+  if (!Setting->activeSelf()) gateOpenBeforeSettings_ = turn::GateOpen(engine().prefs());
   turn::CloseGate(engine().prefs());
   engine().time().timeScale = 0;
   Setting->SetActive(true);
@@ -31,7 +33,10 @@ void GameController::OpenPenelSetting() {
 
 void GameController::ClosePenelSetting() {
   engine().time().timeScale = 1;
-  StartRoutine(WaitforEnable());
+  // Only a gate that was open opens again: before the start button, or while a result panel is
+  // on its way, it stays shut (a start button or a reward slap still pending opens it as usual).
+  if (gateOpenBeforeSettings_) StartRoutine(WaitforEnable());
+  gateOpenBeforeSettings_ = false;
   Setting->SetActive(false);
 }
 

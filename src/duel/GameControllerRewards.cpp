@@ -57,18 +57,21 @@ void GameController::LoseNoThanks() {
 }
 
 void GameController::CoinX2() {
-  Prefs* prefs = &engine().prefs();
+  Engine* e = &engine();
   AdsManager::ShowRewardedVideo(
-      RewardedVideoAdPriority::Orvia, [self = Ref<GameController>(this), prefs] {
-        const int32_t temp = prefs->GetInt(keys::TempCoin);
+      RewardedVideoAdPriority::Orvia, [self = Ref<GameController>(this), e] {
+        Prefs& prefs = e->prefs();
+        const int32_t temp = prefs.GetInt(keys::TempCoin);
         const int32_t doubled = SaturatingAdd(temp, temp);
-        prefs->SetInt(keys::TempCoin, doubled);
+        prefs.SetInt(keys::TempCoin, doubled);
         GameController* gc = self.get();
         // The reward text: child 0 of child 1 of the win panel. A match that is gone has no
-        // screen left to update; the coins are credited all the same.
+        // panel left to update; the coins are credited all the same.
         if (gc) ShowNumber(gc->PanelWin->transform().GetChild(1).transform().GetChild(0), doubled);
-        const int32_t coin = SaturatingAdd(prefs->GetInt(keys::Coin), doubled);
-        prefs->SetInt(keys::Coin, coin);
+        const int32_t coin = SaturatingAdd(prefs.GetInt(keys::Coin), doubled);
+        prefs.SetInt(keys::Coin, coin);
+        // The coin counter on screen now, which is the next match's once the player moved on.
+        if (!gc) gc = e->FindObjectOfType<GameController>();
         if (gc) ShowNumber(*gc->TextCoin, coin);
       });
 }

@@ -1,5 +1,7 @@
 #include "duel/MatchControls.h"
 
+#include <cstdint>
+
 #include <string>
 
 #include "core/Engine.h"
@@ -40,7 +42,9 @@ void BuyHealthBooster(Engine& e, const BoosterTerms& terms, const BoosterHud& hu
   e.log().Info("health");
   const int32_t coin = prefs.GetInt(keys::Coin);
   if (coin < terms.price) return;
-  // An edited save can hold anything; none of these sums may wrap into a gift or a debt.
+  // An edited save can hold anything; none of these sums may wrap into a gift or a debt, and a
+  // counter that cannot count one more booster sells none.
+  if (prefs.GetInt(keys::HealthBoosterCounter) == INT32_MAX) return;
   const int32_t count = SaturatingAdd(prefs.GetInt(keys::HealthBoosterCounter), 1);
   prefs.SetInt(keys::HealthBoosterCounter, count);
   const int32_t left = SaturatingAdd(coin, -static_cast<int64_t>(terms.price));
@@ -58,6 +62,11 @@ void BuyPowerBooster(Engine& e, const BoosterTerms& terms, const BoosterHud& hud
   if (terms.logPowerOnEveryPress) e.log().Info("Power");
   const int32_t coin = prefs.GetInt(keys::Coin);
   if (coin < terms.price) return;
+  // Nothing to sell when neither the counter nor the bonus can grow.
+  if (prefs.GetInt(keys::SlapBoosterCounter) == INT32_MAX ||
+      prefs.GetInt(keys::SlapPowerBooster) == INT32_MAX) {
+    return;
+  }
   if (!terms.logPowerOnEveryPress) e.log().Info("Power");
   const int32_t count = SaturatingAdd(prefs.GetInt(keys::SlapBoosterCounter), 1);
   prefs.SetInt(keys::SlapBoosterCounter, count);

@@ -55,12 +55,12 @@ TEST_F(AdmobTest, ThreeBannerRetriesThenOnlyTheLogLineCountedApartFromInterstiti
   Load();
   AdsManager::ShowAdmobBanner(1);
   for (int failure = 1; failure <= 5; ++failure) {
-    const size_t banners = sim_.admob().banners().size();
+    const size_t banners = sim_.admob().bannersMade();
     Simulated(Admob().bannerView)->FailLoad("No fill");
     Frames();
     EXPECT_EQ(Lines("Banner Failed to load: No fill"), static_cast<size_t>(failure));
     const bool retried = failure <= 3;
-    EXPECT_EQ(sim_.admob().banners().size(), banners + (retried ? 1 : 0)) << failure;
+    EXPECT_EQ(sim_.admob().bannersMade(), banners + (retried ? 1 : 0)) << failure;
     EXPECT_EQ(Admob().bannerRecheckCounter, std::min(failure, 3));
     // Retries keep the requested position.
     EXPECT_EQ(Simulated(Admob().bannerView)->position(), 1);
@@ -79,9 +79,9 @@ TEST_F(AdmobTest, ThreeBannerRetriesThenOnlyTheLogLineCountedApartFromInterstiti
   EXPECT_EQ(Admob().interRecheckCounter, 3);
 
   // Requests made for other reasons are neither counted nor blocked.
-  const size_t banners = sim_.admob().banners().size();
+  const size_t banners = sim_.admob().bannersMade();
   AdsManager::ShowAdmobBanner(1);
-  EXPECT_EQ(sim_.admob().banners().size(), banners + 1);
+  EXPECT_EQ(sim_.admob().bannersMade(), banners + 1);
   Simulated(Admob().interstitial)->CompleteLoad();
   Admob().ShowInterstitial();
   sim_.EndAdvert(Outcome::Closed);
@@ -117,6 +117,16 @@ TEST_F(AdmobTest, EveryBannerRequestReplacesTheBannerBeforeIt) {
   EXPECT_EQ(Lines("Banner Closed event received."), 1u);
 }
 
+// Every match asks for a banner anew; the SDK must let the old ones go, or a long run keeps
+// every banner view it ever made.
+TEST_F(AdmobTest, ReplacedBannersAreLetGo) {
+  Load();
+  for (int i = 0; i < 50; ++i) Admob().RequestAndShowBanner(i % 2);
+  EXPECT_EQ(sim_.admob().bannersMade(), 50u);
+  EXPECT_LE(sim_.admob().banners().size(), 2u);
+  EXPECT_EQ(sim_.admob().lastBanner(), Simulated(Admob().bannerView));
+}
+
 TEST_F(AdmobTest, DestroyedBannerStaysAndShowHiddenBannerAddressesIt) {
   Load();
   Admob().ShowHiddenBanner();  // no banner yet: a new one at the last position
@@ -127,7 +137,7 @@ TEST_F(AdmobTest, DestroyedBannerStaysAndShowHiddenBannerAddressesIt) {
   EXPECT_TRUE(destroyed->destroyed());
   Admob().ShowHiddenBanner();
   EXPECT_EQ(Simulated(Admob().bannerView), destroyed);
-  EXPECT_EQ(sim_.admob().banners().size(), 1u);
+  EXPECT_EQ(sim_.admob().bannersMade(), 1u);
   EXPECT_FALSE(destroyed->visible());
 }
 

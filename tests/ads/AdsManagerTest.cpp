@@ -261,7 +261,7 @@ TEST_F(FacadeTest, RemoveAllAdsHidesTheBannerUntilShownAgain) {
   EXPECT_FALSE(banner->destroyed());
   Admob().ShowHiddenBanner();
   EXPECT_TRUE(banner->visible());
-  EXPECT_EQ(sim_.admob().banners().size(), 1u);
+  EXPECT_EQ(sim_.admob().bannersMade(), 1u);
 }
 
 TEST_F(FacadeTest, SingleNetworkInterstitialsGoToTheirNetwork) {

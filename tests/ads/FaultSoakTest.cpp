@@ -138,9 +138,9 @@ TEST_F(FaultSoak, EveryCompletionRunsAtMostOnceAndOnlyForItsLivingOwner) {
   EXPECT_GT(rewardsWhileAlive_, 100);
   EXPECT_GT(ranForTheDead, 0);
   EXPECT_GT(static_cast<size_t>(ran), Lines("awarded") / 2);
-  EXPECT_GT(sim_.admob().banners().size(), 20u);
+  EXPECT_GT(sim_.admob().bannersMade(), 20u);
   std::printf("soak: %d shown, %d paid, %d for owners already gone, %zu banners\n", shown_, ran,
-              ranForTheDead, sim_.admob().banners().size());
+              ranForTheDead, sim_.admob().bannersMade());
 }
 
 }  // namespace

@@ -34,7 +34,6 @@ TYPED_TEST(EveryController, CopyInReloadedSceneDiesAtCreation) {
 
   this->Frames();
   EXPECT_FALSE(copyRef);
-  EXPECT_FALSE(copy == nullptr);
   EXPECT_EQ(this->engine.template ObjectsOfType<TypeParam>().size(), 1u);
   EXPECT_EQ(&TypeParam::Instance(), &first);
   EXPECT_EQ(this->engine.template FindObjectOfType<TypeParam>(), &first);

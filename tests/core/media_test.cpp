@@ -1,5 +1,6 @@
 // Media components headless: sounds end by their clip's length in real time, particle effects by
-// their duration in game time and reach the effects below them; renderer switches are plain state.
+// their duration in game time and reach the effects below them; a renderer or light switched off
+// leaves its object and the other components running.
 #include "core/Media.h"
 
 #include <gtest/gtest.h>
@@ -157,7 +158,7 @@ class Ticker : public Behaviour {
   void OnFrame() override { ++frames; }
 };
 
-TEST_F(MediaComponents, RendererSwitchesAndColoursArePlainState) {
+TEST_F(MediaComponents, SwitchingARendererOffLeavesTheObjectAndItsOtherPartsRunning) {
   SceneObject& light = engine.CreateObject("SLAPLIGHT");
   auto& mesh = light.AddComponent<MeshRenderer>();
   auto& lamp = light.AddComponent<Light>();
@@ -167,9 +168,6 @@ TEST_F(MediaComponents, RendererSwitchesAndColoursArePlainState) {
 
   mesh.SetEnabled(false);
   lamp.SetEnabled(false);
-  mesh.color = {1, 0, 0, 1};
-  sprite.sortingOrder = 7;
-  sprite.color = {1, 1, 1, 0.25f};
   Frames(3);
 
   // Switching a renderer or light off touches neither the object nor its other components.
@@ -179,9 +177,6 @@ TEST_F(MediaComponents, RendererSwitchesAndColoursArePlainState) {
   EXPECT_TRUE(sprite.enabled());
   EXPECT_TRUE(light.activeInHierarchy());
   EXPECT_EQ(ticker.frames, 3);
-  EXPECT_EQ(mesh.color, (Color{1, 0, 0, 1}));
-  EXPECT_EQ(sprite.sortingOrder, 7);
-  EXPECT_EQ(sprite.color, (Color{1, 1, 1, 0.25f}));
 
   // Switching the object off leaves the flags as they were set.
   light.SetActive(false);

@@ -385,11 +385,15 @@ TEST(PrefsOpen, DefaultFolderFollowsXdgThenHome) {
     ScopedEnv home("HOME", c.home);
     EXPECT_EQ(DefaultSaveFolder(), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
   }
-  ScopedEnv xdg("XDG_DATA_HOME", nullptr);
-  ScopedEnv home("HOME", nullptr);
-  const fs::path fallback = DefaultSaveFolder();  // from the password database
-  EXPECT_EQ(fallback.filename(), "slapduel");
-  EXPECT_TRUE(fallback.is_absolute()) << fallback;
+  // Unset or relative (which would put the save under the working folder): the password
+  // database's home folder.
+  for (const char* relative : {static_cast<const char*>(nullptr), "", "rel", "./home"}) {
+    ScopedEnv xdg("XDG_DATA_HOME", relative);
+    ScopedEnv home("HOME", relative);
+    const fs::path fallback = DefaultSaveFolder();
+    EXPECT_EQ(fallback.filename(), "slapduel") << (relative ? relative : "(unset)");
+    EXPECT_TRUE(fallback.is_absolute()) << fallback;
+  }
 }
 
 }  // namespace

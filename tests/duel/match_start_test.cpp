@@ -101,8 +101,9 @@ TEST_F(MatchStart, OpenSettingsFreezesEveryWaitAndTweenAndShutsTheGate) {
   EXPECT_GT(OpponentSlapLands(), 0);
 }
 
-TEST_F(MatchStart, ClosingSettingsOpensTheGateWhateverItWasBefore) {
-  // Before the start button, and after a lost duel shut the gate for good.
+TEST_F(MatchStart, ClosingSettingsGivesBackTheGateItFound) {
+  // Before the start button, and after a lost duel shut the gate for good: pausing and resuming
+  // must not open it (once it did, and the player slapped without pressing TAP TO SLAP).
   for (bool afterDefeat : {false, true}) {
     SCOPED_TRACE(afterDefeat);
     if (afterDefeat) {
@@ -117,10 +118,21 @@ TEST_F(MatchStart, ClosingSettingsOpensTheGateWhateverItWasBefore) {
     }
     Click("BtnSetting");
     Run(1);
+    Click("BtnSetting");  // a second press while it is up changes nothing
     Click("BtnSettingClose");
-    Frames(30);
-    EXPECT_EQ(Pref(keys::TapToSlap), 1);
+    Run(2);
+    EXPECT_EQ(Pref(keys::TapToSlap), 0);
   }
+  // Paused in the half second between the start button and the gate: it still opens.
+  Load({{keys::TapToSlap, 0}});
+  Frames(1);
+  Click("BtnTabToPlay");
+  Frames(10);
+  Click("BtnSetting");
+  Run(1);
+  Click("BtnSettingClose");
+  Run(0.6);
+  EXPECT_EQ(Pref(keys::TapToSlap), 1);
 }
 
 TEST_F(MatchStart, OpenSettingsPanelTakesThePressesMeantForTheHudBelow) {

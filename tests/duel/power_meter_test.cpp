@@ -196,16 +196,14 @@ TEST_F(PowerMeter, RatingLabelPopsUpAfterATenthAndShrinksAwayBy3_7Seconds) {
     return label.localScale().y;
   };
   int at = 0;
-  EXPECT_EQ(scaleAfter(5, at), 0.0f);     // still in the 0.1 s delay
-  const float half = scaleAfter(12, at);  // 0.2 s: halfway through the 0.2 s pop
-  EXPECT_GT(half, 0.5f);
-  EXPECT_LT(half, 1.0f);
-  EXPECT_EQ(scaleAfter(19, at), 1.0f);      // up by 0.3 s
-  EXPECT_EQ(scaleAfter(209, at), 1.0f);     // 3.48 s: still up
-  const float going = scaleAfter(216, at);  // 3.6 s: shrinking
-  EXPECT_GT(going, 0.0f);
-  EXPECT_LT(going, 1.0f);
-  EXPECT_EQ(scaleAfter(223, at), 0.0f);  // gone by 3.7 s
+  EXPECT_EQ(scaleAfter(5, at), 0.0f);  // still in the 0.1 s delay
+  // Both moves use the tweens' default ease, out-quad: halfway through the time it has gone
+  // 1 - (1 - 0.5)^2 = 0.75 of the way (a linear move would be at 0.5).
+  EXPECT_NEAR(scaleAfter(12, at), 0.75f, 1e-4f);   // 0.2 s: halfway through the 0.2 s pop
+  EXPECT_EQ(scaleAfter(19, at), 1.0f);             // up by 0.3 s
+  EXPECT_EQ(scaleAfter(209, at), 1.0f);            // 3.48 s: still up
+  EXPECT_NEAR(scaleAfter(216, at), 0.25f, 1e-4f);  // 3.6 s: halfway through the shrink
+  EXPECT_EQ(scaleAfter(223, at), 0.0f);            // gone by 3.7 s
   // Only the vertical scale moves.
   EXPECT_EQ(label.localScale().x, 1.0f);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/PrefsTool.h"
+#include "core/PrefKeys.h"
 
 namespace slap::app {
 namespace {
@@ -67,6 +68,9 @@ TEST(Script, RefusesTheFirstBadLineWithItsNumber) {
       {"0 key enter\n", 1, "unknown key"},
       {"0 key\n", 1, "one of"},
       {"# ok\n1 tap\n2 quit 3\n", 3, "quit takes nothing"},
+      {"1e308 tap\n", 1, "longest script"},  // once an overflow in the frame count
+      {"1e17 tap\n", 1, "longest script"},   // once a run without end
+      {"0 fl\x01y\x1b[2J\n", 1, "unknown verb 'fl\\x01y\\x1b[2J'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -79,10 +83,10 @@ TEST(Script, RefusesTheFirstBadLineWithItsNumber) {
 }
 
 TEST(PrefsToolChecks, KeysAndValues) {
-  EXPECT_TRUE(IsGameKey("Level"));
-  EXPECT_TRUE(IsGameKey("playerHealthCalculator"));
-  EXPECT_FALSE(IsGameKey("level"));
-  EXPECT_FALSE(IsGameKey("DemoRuns"));
+  EXPECT_TRUE(keys::IsGameKey("Level"));
+  EXPECT_TRUE(keys::IsGameKey("playerHealthCalculator"));
+  EXPECT_FALSE(keys::IsGameKey("level"));
+  EXPECT_FALSE(keys::IsGameKey("DemoRuns"));
   EXPECT_EQ(ParseInt32("2147483647"), 2147483647);
   EXPECT_EQ(ParseInt32("-2147483648"), INT32_MIN);
   EXPECT_EQ(ParseInt32("0"), 0);

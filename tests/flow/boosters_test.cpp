@@ -117,8 +117,8 @@ TEST_F(Boosters, TwoHealthBoostersStartTheNextMatchFortyHigher) {
 
 TEST_F(Boosters, AnEditedSaveNeverWrapsACounterTheBonusOrTheHealth) {
   Load({{keys::Coin, kIntMax},
-        {keys::HealthBoosterCounter, kIntMax},
-        {keys::SlapBoosterCounter, kIntMax},
+        {keys::HealthBoosterCounter, kIntMax - 1},
+        {keys::SlapBoosterCounter, kIntMax - 1},
         {keys::SlapPowerBooster, kIntMax - 3}});
   Frames(1);
   ASSERT_EQ(gc().playerHealthCalculator, kIntMax);
@@ -131,6 +131,30 @@ TEST_F(Boosters, AnEditedSaveNeverWrapsACounterTheBonusOrTheHealth) {
   EXPECT_EQ(HealthText(gc().PlayerHealth), std::to_string(kIntMax));
   EXPECT_EQ(Pref(keys::Coin), kIntMax - 200);
   EXPECT_EQ(Text("TextSlapBoosterCounter"), "POWER (" + std::to_string(kIntMax) + ")");
+}
+
+TEST_F(Boosters, ABoosterThatCanGrowNoMoreIsNotSold) {
+  struct Case {
+    const char* what;
+    std::map<std::string, int32_t> save;
+    const char* button;
+  };
+  const Case cases[] = {
+      {"health counter", {{keys::HealthBoosterCounter, kIntMax}}, "BtnHealthBooster"},
+      {"power counter", {{keys::SlapBoosterCounter, kIntMax}}, "BtnPowerBooster"},
+      {"power bonus", {{keys::SlapPowerBooster, kIntMax}}, "BtnPowerBooster"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<std::string, int32_t> save = c.save;
+    save[keys::Coin] = 500;
+    Load(save);
+    Frames(1);
+    const auto before = engine.prefs().Entries();
+    Click(c.button);
+    EXPECT_EQ(engine.prefs().Entries(), before);  // the coins too
+    EXPECT_EQ(CoinText(), "500");
+  }
 }
 
 }  // namespace

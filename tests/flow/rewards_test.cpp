@@ -250,6 +250,27 @@ TEST_F(Rewards, RewardSlapEndToEnd) {
 }
 
 // The video's report comes after the player has moved on and "Main" was loaded anew.
+// Paused and resumed while the win panel is on its way: the gate must stay shut into the next
+// match, which waits for TAP TO SLAP like any other.
+TEST_F(Rewards, PausingBeforeTheResultPanelLeavesTheNextMatchWaitingForTheStartButton) {
+  StartDuel({{keys::SlapPowerBooster, 500}, {keys::Level, 1}, {keys::setter, 1}});
+  ASSERT_GT(PlayerSlapLands(100), 0);
+  ASSERT_EQ(LinesStartingWith("PlayerWin"), 1u);
+  Run(1);  // the panel is 4 s away
+  gc().OpenPenelSetting();
+  Run(1);
+  gc().ClosePenelSetting();
+  ASSERT_TRUE(RunUntil([&] { return PanelShownAndCounted("PanelWin", "WinReward"); }, 8));
+  EXPECT_EQ(Pref(keys::TapToSlap), 0);
+  Click("BtnWinNoThanks");
+  Frames(2);
+  Run(3.1);  // the new match's player is aiming, the start button not pressed
+  ASSERT_TRUE(player().PlayerReady);
+  EXPECT_EQ(Pref(keys::TapToSlap), 0);
+  ReleaseAt(100);
+  EXPECT_LT(FramesUntilLog("Power Bar ", 3), 0) << "slapped through a closed gate";
+}
+
 TEST_F(Rewards, LateCompletionsAfterTheMatchIsGone) {
   WinMatch();
   engine.prefs().SetInt(keys::TempCoin, 70);
@@ -261,10 +282,11 @@ TEST_F(Rewards, LateCompletionsAfterTheMatchIsGone) {
   Frames(2);
   ASSERT_EQ(CoinText(), "570");
   EndAdvert(Outcome::Watched);
-  // What the player earned is credited; the new match's screen is not touched.
+  // What the player earned is credited, and the new match's coin counter shows it at once; its
+  // panels are not touched.
   EXPECT_EQ(Pref(keys::TempCoin), 140);
   EXPECT_EQ(Pref(keys::Coin), 710);
-  EXPECT_EQ(CoinText(), "570");
+  EXPECT_EQ(CoinText(), "710");
   EXPECT_EQ(WinRewardText(), "0");
   EXPECT_EQ(FaultLines(), 0u);
 

@@ -164,6 +164,10 @@ std::shared_ptr<sdk::admob::Interstitial> Sdk::CreateInterstitial(std::string ad
 
 std::shared_ptr<sdk::admob::BannerView> Sdk::CreateBannerView(std::string adUnitId, AdSize size,
                                                               int position) {
+  std::erase_if(banners_, [](const std::shared_ptr<BannerView>& b) {
+    return b->destroyed() || b.use_count() == 1;
+  });
+  ++bannersMade_;
   banners_.push_back(std::make_shared<BannerView>(*this, std::move(adUnitId), size, position));
   ++liveBanners_;
   if (liveBanners_ > mostLiveBanners_) mostLiveBanners_ = liveBanners_;

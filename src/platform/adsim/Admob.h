@@ -176,7 +176,11 @@ class Sdk : public sdk::admob::Sdk {
 
   // For tests and the window: everything created so far, oldest first.
   const std::vector<std::shared_ptr<Interstitial>>& interstitials() const { return interstitials_; }
+  // The banner views still in use: one that was destroyed, or that nobody holds any more, is let
+  // go at the next creation, so a long run keeps a handful and not every banner it ever made.
   const std::vector<std::shared_ptr<BannerView>>& banners() const { return banners_; }
+  // Every banner view made so far.
+  uint64_t bannersMade() const { return bannersMade_; }
   std::shared_ptr<Interstitial> lastInterstitial() const;
   std::shared_ptr<BannerView> lastBanner() const;
   int liveBanners() const { return liveBanners_; }
@@ -187,6 +191,7 @@ class Sdk : public sdk::admob::Sdk {
   AdSim& sim_;
   std::vector<std::shared_ptr<Interstitial>> interstitials_;
   std::vector<std::shared_ptr<BannerView>> banners_;
+  uint64_t bannersMade_ = 0;
   std::shared_ptr<RewardedVideo> rewarded_;
   int liveBanners_ = 0;
   int mostLiveBanners_ = 0;

@@ -170,6 +170,9 @@ std::shared_ptr<sdk::audience::RewardedVideoAd> Sdk::CreateRewardedVideo(std::st
 }
 
 std::shared_ptr<sdk::audience::AdView> Sdk::CreateAdView(std::string placementId, AdSize size) {
+  std::erase_if(adViews_, [](const std::shared_ptr<AdView>& v) {
+    return v->disposed() || v.use_count() == 1;
+  });
   adViews_.push_back(std::make_shared<AdView>(*this, std::move(placementId), size));
   return adViews_.back();
 }

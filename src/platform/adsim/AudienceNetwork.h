@@ -140,6 +140,8 @@ class Sdk : public sdk::audience::Sdk {
   const std::vector<std::shared_ptr<RewardedVideoAd>>& rewardedVideos() const {
     return rewardedVideos_;
   }
+  // The banner views still in use (one disposed of, or held by nobody else, goes at the next
+  // creation).
   const std::vector<std::shared_ptr<AdView>>& adViews() const { return adViews_; }
 
  private:

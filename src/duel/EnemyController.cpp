@@ -14,6 +14,7 @@
 #include "duel/HealthBlock.h"
 #include "duel/Numbers.h"
 #include "duel/PlayerManager.h"
+#include "duel/ResultPanel.h"
 #include "duel/Sounds.h"
 #include "duel/Turn.h"
 
@@ -107,24 +108,15 @@ void EnemyController::CheckEnemyWin() {
 }
 
 Routine EnemyController::LoadLosePanel() {
-  Engine& e = engine();
-  PlaySound(e, "oh" + std::to_string(e.random().Range(1, 4)));
-  const int32_t reward = e.random().Range(10, 30);
-  e.prefs().SetInt(keys::TempCoin, reward);
-  turn::CloseGate(e.prefs());
-  co_await Wait(2);
-  PlaySound(e, "coin");
-  GameController& gc = e.RequireObjectOfType<GameController>();
-  gc.PanelLose->SetActive(true);
-  e.log().Info("11111111111111 counter " + std::to_string(reward));
-  for (int32_t count = 0; count < reward;) {
-    e.log().Info("11111111111111");
-    co_await Wait(0.01);
-    ++count;
-    e.RequireObjectOfType<GameController>().LoseReward->Require<UiText>().text =
-        std::to_string(count);
-  }
-  StopSound(e, "coin");
+  Engine* e = &engine();
+  auto prepare = [e] {
+    PlaySound(*e, "oh" + std::to_string(e->random().Range(1, 4)));
+    const int32_t reward = e->random().Range(10, 30);
+    e->prefs().SetInt(keys::TempCoin, reward);
+    turn::CloseGate(e->prefs());
+    return reward;
+  };
+  return ResultPanel(e, prepare, 2, &GameController::PanelLose, &GameController::LoseReward);
 }
 
 void EnemyController::MoveCameraToPlayer() {

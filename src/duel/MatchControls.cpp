@@ -1,7 +1,6 @@
 #include "duel/MatchControls.h"
 
 #include <cstdint>
-
 #include <string>
 
 #include "core/Engine.h"

@@ -14,6 +14,7 @@
 #include "duel/GameController.h"
 #include "duel/HealthBlock.h"
 #include "duel/Numbers.h"
+#include "duel/ResultPanel.h"
 #include "duel/Sounds.h"
 #include "duel/Turn.h"
 
@@ -158,24 +159,15 @@ Routine PlayerManager::PlayWinParticle() {
 }
 
 Routine PlayerManager::LoadWinPanel() {
-  Engine& e = engine();
-  PlaySound(e, "cheer" + std::to_string(e.random().Range(1, 4)));
-  turn::CloseGate(e.prefs());
-  const int32_t reward = e.random().Range(50, 100);
-  e.prefs().SetInt(keys::TempCoin, reward);
-  co_await Wait(4);
-  PlaySound(e, "coin");
-  GameController& gc = e.RequireObjectOfType<GameController>();
-  gc.PanelWin->SetActive(true);
-  e.log().Info("11111111111111 counter " + std::to_string(reward));
-  for (int32_t count = 0; count < reward;) {
-    e.log().Info("11111111111111");
-    co_await Wait(0.01);
-    ++count;
-    e.RequireObjectOfType<GameController>().WinReward->Require<UiText>().text =
-        std::to_string(count);
-  }
-  StopSound(e, "coin");
+  Engine* e = &engine();
+  auto prepare = [e] {
+    PlaySound(*e, "cheer" + std::to_string(e->random().Range(1, 4)));
+    turn::CloseGate(e->prefs());
+    const int32_t reward = e->random().Range(50, 100);
+    e->prefs().SetInt(keys::TempCoin, reward);
+    return reward;
+  };
+  return ResultPanel(e, prepare, 4, &GameController::PanelWin, &GameController::WinReward);
 }
 
 void PlayerManager::MoveCameraEnemy() {

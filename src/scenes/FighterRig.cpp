@@ -5,6 +5,7 @@
 #include "core/Engine.h"
 #include "core/Media.h"
 #include "scenes/FighterRigPose.h"
+#include "scenes/Props.h"
 
 namespace slap {
 
@@ -19,38 +20,28 @@ SceneObject& Bone_(Engine& e, const char* name, SceneObject& parent, Bone b) {
   return o;
 }
 
-void Mesh(Engine& e, SceneObject& bone, std::string name, MeshRenderer::Primitive shape, Vec3 at,
-          Vec3 size, Color color, Vec3 euler = Vec3(0)) {
-  SceneObject& o = e.CreateObject(std::move(name), &bone);
-  o.transform().SetLocalPosition(at);
-  o.transform().SetLocalEulerAngles(euler);
-  o.transform().SetLocalScale(size);
-  auto& mesh = o.AddComponent<MeshRenderer>();
-  mesh.primitive = shape;
-  mesh.color = color;
-}
-
 void HairFor(Engine& e, SceneObject& head, const FighterLook& look) {
   using P = MeshRenderer::Primitive;
   switch (look.style) {
     case FighterLook::Hair::Bald:
       break;
     case FighterLook::Hair::Short:
-      Mesh(e, head, "HairMesh", P::Sphere, Vec3(0, 0.19f, -0.02f), Vec3(0.27f, 0.16f, 0.27f),
+      Prop(e, "HairMesh", &head, P::Sphere, Vec3(0, 0.19f, -0.02f), Vec3(0.27f, 0.16f, 0.27f),
            look.hair);
       break;
     case FighterLook::Hair::Cap:
-      Mesh(e, head, "CapMesh", P::Sphere, Vec3(0, 0.2f, 0), Vec3(0.28f, 0.15f, 0.28f), look.hair);
-      Mesh(e, head, "VisorMesh", P::Box, Vec3(0, 0.2f, 0.15f), Vec3(0.2f, 0.02f, 0.12f), look.hair);
+      Prop(e, "CapMesh", &head, P::Sphere, Vec3(0, 0.2f, 0), Vec3(0.28f, 0.15f, 0.28f), look.hair);
+      Prop(e, "VisorMesh", &head, P::Box, Vec3(0, 0.2f, 0.15f), Vec3(0.2f, 0.02f, 0.12f),
+           look.hair);
       break;
     case FighterLook::Hair::Mohawk:
-      Mesh(e, head, "MohawkMesh", P::Box, Vec3(0, 0.26f, -0.02f), Vec3(0.05f, 0.12f, 0.24f),
+      Prop(e, "MohawkMesh", &head, P::Box, Vec3(0, 0.26f, -0.02f), Vec3(0.05f, 0.12f, 0.24f),
            look.hair);
       break;
     case FighterLook::Hair::Long:
-      Mesh(e, head, "HairMesh", P::Sphere, Vec3(0, 0.18f, -0.03f), Vec3(0.28f, 0.17f, 0.28f),
+      Prop(e, "HairMesh", &head, P::Sphere, Vec3(0, 0.18f, -0.03f), Vec3(0.28f, 0.17f, 0.28f),
            look.hair);
-      Mesh(e, head, "PonytailMesh", P::Box, Vec3(0, 0.02f, -0.14f), Vec3(0.18f, 0.3f, 0.06f),
+      Prop(e, "PonytailMesh", &head, P::Box, Vec3(0, 0.02f, -0.14f), Vec3(0.18f, 0.3f, 0.06f),
            look.hair);
       break;
   }
@@ -60,23 +51,23 @@ void Arm(Engine& e, SceneObject& spine, bool left, const FighterLook& look) {
   using P = MeshRenderer::Primitive;
   const float t = look.bulk;
   SceneObject& arm = Bone_(e, left ? "ArmL" : "ArmR", spine, left ? rig::ArmL : rig::ArmR);
-  Mesh(e, arm, "Mesh", P::Capsule, Vec3(0, -0.15f, 0), Vec3(0.11f * t, 0.32f, 0.11f * t),
+  Prop(e, "Mesh", &arm, P::Capsule, Vec3(0, -0.15f, 0), Vec3(0.11f * t, 0.32f, 0.11f * t),
        look.shirt);
   SceneObject& fore =
       Bone_(e, left ? "ForearmL" : "ForearmR", arm, left ? rig::ForearmL : rig::ForearmR);
-  Mesh(e, fore, "Mesh", P::Capsule, Vec3(0, -0.14f, 0), Vec3(0.09f * t, 0.29f, 0.09f * t),
+  Prop(e, "Mesh", &fore, P::Capsule, Vec3(0, -0.14f, 0), Vec3(0.09f * t, 0.29f, 0.09f * t),
        look.skin);
   SceneObject& hand = Bone_(e, left ? "HandL" : "HandR", fore, left ? rig::HandL : rig::HandR);
-  Mesh(e, hand, "Mesh", P::Sphere, Vec3(0, -0.05f, 0), Vec3(0.07f, 0.12f, 0.1f) * t, look.skin);
+  Prop(e, "Mesh", &hand, P::Sphere, Vec3(0, -0.05f, 0), Vec3(0.07f, 0.12f, 0.1f) * t, look.skin);
 }
 
 void Leg(Engine& e, SceneObject& hips, bool left, const FighterLook& look) {
   using P = MeshRenderer::Primitive;
   const float t = look.bulk;
   SceneObject& leg = Bone_(e, left ? "LegL" : "LegR", hips, left ? rig::LegL : rig::LegR);
-  Mesh(e, leg, "Mesh", P::Capsule, Vec3(0, -0.42f, 0), Vec3(0.15f * t, 0.84f, 0.15f * t),
+  Prop(e, "Mesh", &leg, P::Capsule, Vec3(0, -0.42f, 0), Vec3(0.15f * t, 0.84f, 0.15f * t),
        look.pants);
-  Mesh(e, leg, "FootMesh", P::Box, Vec3(0, -0.84f, 0.05f), Vec3(0.12f * t, 0.08f, 0.26f),
+  Prop(e, "FootMesh", &leg, P::Box, Vec3(0, -0.84f, 0.05f), Vec3(0.12f * t, 0.08f, 0.26f),
        look.shoes);
 }
 
@@ -89,24 +80,25 @@ SceneObject& BuildFighterRig(Engine& engine, std::string name, SceneObject* pare
   const float t = look.bulk;
 
   SceneObject& hips = Bone_(engine, "Hips", root, rig::Hips);
-  Mesh(engine, hips, "Mesh", P::Box, Vec3(0, 0, 0), Vec3(0.36f * t, 0.18f, 0.22f * t), look.pants);
+  Prop(engine, "Mesh", &hips, P::Box, Vec3(0, 0, 0), Vec3(0.36f * t, 0.18f, 0.22f * t), look.pants);
   Leg(engine, hips, true, look);
   Leg(engine, hips, false, look);
 
   SceneObject& spine = Bone_(engine, "Spine", hips, rig::Spine);
-  Mesh(engine, spine, "Mesh", P::Box, Vec3(0, 0.27f, 0), Vec3(0.42f * t, 0.54f, 0.24f * t),
+  Prop(engine, "Mesh", &spine, P::Box, Vec3(0, 0.27f, 0), Vec3(0.42f * t, 0.54f, 0.24f * t),
        look.shirt);
-  Mesh(engine, spine, "NeckMesh", P::Capsule, Vec3(0, 0.58f, 0), Vec3(0.1f, 0.1f, 0.1f), look.skin);
+  Prop(engine, "NeckMesh", &spine, P::Capsule, Vec3(0, 0.58f, 0), Vec3(0.1f, 0.1f, 0.1f),
+       look.skin);
 
   SceneObject& head = Bone_(engine, "Head", spine, rig::Head);
-  Mesh(engine, head, "Mesh", P::Sphere, Vec3(0, 0.14f, 0), Vec3(0.26f, 0.29f, 0.26f), look.skin);
-  Mesh(engine, head, "NoseMesh", P::Box, Vec3(0, 0.13f, 0.13f), Vec3(0.04f, 0.06f, 0.05f),
+  Prop(engine, "Mesh", &head, P::Sphere, Vec3(0, 0.14f, 0), Vec3(0.26f, 0.29f, 0.26f), look.skin);
+  Prop(engine, "NoseMesh", &head, P::Box, Vec3(0, 0.13f, 0.13f), Vec3(0.04f, 0.06f, 0.05f),
        look.skin);
   const Color eye{0.08f, 0.08f, 0.1f, 1};
-  Mesh(engine, head, "EyeLMesh", P::Sphere, Vec3(-0.055f, 0.17f, 0.115f), Vec3(0.035f), eye);
-  Mesh(engine, head, "EyeRMesh", P::Sphere, Vec3(0.055f, 0.17f, 0.115f), Vec3(0.035f), eye);
+  Prop(engine, "EyeLMesh", &head, P::Sphere, Vec3(-0.055f, 0.17f, 0.115f), Vec3(0.035f), eye);
+  Prop(engine, "EyeRMesh", &head, P::Sphere, Vec3(0.055f, 0.17f, 0.115f), Vec3(0.035f), eye);
   if (look.beard) {
-    Mesh(engine, head, "BeardMesh", P::Box, Vec3(0, 0.04f, 0.08f), Vec3(0.22f, 0.1f, 0.12f),
+    Prop(engine, "BeardMesh", &head, P::Box, Vec3(0, 0.04f, 0.08f), Vec3(0.22f, 0.1f, 0.12f),
          look.hair);
   }
   HairFor(engine, head, look);

@@ -28,7 +28,8 @@ inline constexpr Color kWhite{1, 1, 1, 1};
 inline constexpr Color kDark{0.08f, 0.09f, 0.13f, 0.85f};
 inline constexpr Color kGold{1, 0.8f, 0.15f, 1};
 
-// Stretches over the whole parent.
+// `size`, centred in the parent (anchor and pivot at the middle, no offset); given the parent's
+// size, it covers the parent.
 inline Place Fill(Vec2 size) {
   return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size};
 }

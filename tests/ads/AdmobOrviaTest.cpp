@@ -37,14 +37,14 @@ TEST_F(AdmobTest, StartOfflineRequestsNothingAndNothingIsLoaded) {
   EXPECT_FALSE(Simulated(Admob().rewardBasedVideo));
   EXPECT_FALSE(Admob().IsRewardedVideoLoaded());
   EXPECT_FALSE(Admob().IsInterstitialLoaded());
-  EXPECT_TRUE(sim_.admob().interstitials().empty());
+  EXPECT_EQ(sim_.admob().interstitialsMade(), 0u);
 }
 
 TEST_F(AdmobTest, ShowingBeforeTheLoadStartsAnotherLoadAndShowsNothing) {
   Load();
   auto first = Simulated(Admob().interstitial);
   Admob().ShowInterstitial();
-  EXPECT_EQ(sim_.admob().interstitials().size(), 2u);
+  EXPECT_EQ(sim_.admob().interstitialsMade(), 2u);
   EXPECT_NE(Simulated(Admob().interstitial), first);
   EXPECT_EQ(Simulated(Admob().interstitial)->state(), AdState::Loading);
   EXPECT_EQ(first->showRequests(), 0);
@@ -70,11 +70,11 @@ TEST_F(AdmobTest, ThreeBannerRetriesThenOnlyTheLogLineCountedApartFromInterstiti
 
   // The interstitial has retries of its own.
   for (int failure = 1; failure <= 4; ++failure) {
-    const size_t interstitials = sim_.admob().interstitials().size();
+    const size_t interstitials = sim_.admob().interstitialsMade();
     Simulated(Admob().interstitial)->FailLoad("Offline");
     Frames();
     EXPECT_EQ(Lines("Interstitial Failed to load: Offline"), static_cast<size_t>(failure));
-    EXPECT_EQ(sim_.admob().interstitials().size(), interstitials + (failure <= 3 ? 1 : 0));
+    EXPECT_EQ(sim_.admob().interstitialsMade(), interstitials + (failure <= 3 ? 1 : 0));
   }
   EXPECT_EQ(Admob().interRecheckCounter, 3);
 
@@ -85,10 +85,10 @@ TEST_F(AdmobTest, ThreeBannerRetriesThenOnlyTheLogLineCountedApartFromInterstiti
   Simulated(Admob().interstitial)->CompleteLoad();
   Admob().ShowInterstitial();
   sim_.EndAdvert(Outcome::Closed);
-  const size_t interstitials = sim_.admob().interstitials().size();
+  const size_t interstitials = sim_.admob().interstitialsMade();
   Frames();
   EXPECT_EQ(Lines("Interstitial Closed event received."), 1u);
-  EXPECT_EQ(sim_.admob().interstitials().size(), interstitials + 1);
+  EXPECT_EQ(sim_.admob().interstitialsMade(), interstitials + 1);
   EXPECT_EQ(Admob().interRecheckCounter, 3);
   EXPECT_EQ(Admob().bannerRecheckCounter, 3);
 }

@@ -2,6 +2,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AdsTestFixture.h"
+#include "support/Names.h"
 
 namespace slap::testing {
 namespace {
@@ -42,7 +43,7 @@ class FacadeTest : public AdsTest {
             sim_.orvia().shows("video"),
             sim_.orvia().shows("rewardedVideo"),
             sim_.applovin().interstitialShows(),
-            sim_.admob().interstitials().size(),
+            sim_.admob().interstitialsMade(),
             Simulated(Admob().interstitial)->loadRequests(),
             Simulated(Admob().rewardBasedVideo)->loadRequests()};
   }
@@ -74,6 +75,14 @@ struct RouteCase {
   Shower expected;
 };
 
+// "Priority1_AdmobReady_OrviaIdle": the case's inputs, which make it unique.
+std::string RouteName(const ::testing::TestParamInfo<RouteCase>& info) {
+  const RouteCase& c = info.param;
+  return TestName("Priority" + std::to_string(c.priority)) +
+         YesNo(c.admobReady, "_AdmobReady", "_AdmobIdle") +
+         YesNo(c.orviaReady, "_OrviaReady", "_OrviaIdle");
+}
+
 class InterstitialRouting : public FacadeTest, public ::testing::WithParamInterface<RouteCase> {};
 
 TEST_P(InterstitialRouting, ShowsAtTheFirstReadyNetworkOfThePriority) {
@@ -98,7 +107,8 @@ std::vector<RouteCase> InterstitialCases() {
   }
   return cases;
 }
-INSTANTIATE_TEST_SUITE_P(Facade, InterstitialRouting, ::testing::ValuesIn(InterstitialCases()));
+INSTANTIATE_TEST_SUITE_P(Facade, InterstitialRouting, ::testing::ValuesIn(InterstitialCases()),
+                         RouteName);
 
 class RewardedRouting : public FacadeTest, public ::testing::WithParamInterface<RouteCase> {};
 
@@ -138,7 +148,7 @@ std::vector<RouteCase> RewardedCases() {
   }
   return cases;
 }
-INSTANTIATE_TEST_SUITE_P(Facade, RewardedRouting, ::testing::ValuesIn(RewardedCases()));
+INSTANTIATE_TEST_SUITE_P(Facade, RewardedRouting, ::testing::ValuesIn(RewardedCases()), RouteName);
 
 // --- gates ---------------------------------------------------------------------------------------
 

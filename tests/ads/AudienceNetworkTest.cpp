@@ -17,8 +17,8 @@ class AudienceTest : public AdsTest {
 };
 
 TEST_F(AudienceTest, StartLoadsBothAdvertsRegisteredWithItsObject) {
-  ASSERT_EQ(Sdk().interstitials().size(), 1u);
-  ASSERT_EQ(Sdk().rewardedVideos().size(), 1u);
+  ASSERT_EQ(Sdk().interstitialsMade(), 1u);
+  ASSERT_EQ(Sdk().rewardedVideosMade(), 1u);
   EXPECT_EQ(Lines("Loaing interstitial"), 1u);
   EXPECT_EQ(Simulated(An().interstitialAd)->placementId(), "test-audience-interstitial");
   EXPECT_TRUE(Simulated(An().interstitialAd)->registered());
@@ -37,11 +37,13 @@ TEST_F(AudienceTest, InterstitialFailuresRetryWithoutLimitAndClosesReload) {
   for (int i = 1; i <= 6; ++i) {
     Simulated(An().interstitialAd)->FailLoad("No fill");
     Frames();
-    EXPECT_EQ(Sdk().interstitials().size(), static_cast<size_t>(i + 1));
+    EXPECT_EQ(Sdk().interstitialsMade(), static_cast<size_t>(i + 1));
   }
   EXPECT_EQ(Lines("Interstitial ad failed to load with error: No fill"), 6u);
   EXPECT_FALSE(An().ShowInterstitial());
-  EXPECT_EQ(Sdk().interstitials().size(), 8u);
+  EXPECT_EQ(Sdk().interstitialsMade(), 8u);
+  // The failed ones are let go: only the controller's current one and the newest are kept.
+  EXPECT_LE(Sdk().interstitials().size(), 2u);
 
   Simulated(An().interstitialAd)->CompleteLoad();
   Frames();
@@ -78,16 +80,16 @@ TEST_F(AudienceTest, RewardedFailuresOnlyLogAndUnvalidatedRewardsReload) {
   Simulated(An().rewardedVideoAd)->FailLoad("Invalid identifier");
   Frames();
   EXPECT_EQ(Lines("RewardedVideo ad failed to load with error: Invalid identifier"), 1u);
-  EXPECT_EQ(Sdk().rewardedVideos().size(), 1u);
+  EXPECT_EQ(Sdk().rewardedVideosMade(), 1u);
 
   CompletionProbe probe;
   An().ShowRewardedVideo(probe.Make());  // nothing loaded: a new load, nothing kept
-  EXPECT_EQ(Sdk().rewardedVideos().size(), 2u);
+  EXPECT_EQ(Sdk().rewardedVideosMade(), 2u);
   EXPECT_FALSE(An().onRewardedVideoCompleted);
 
   Simulated(An().rewardedVideoAd)->SendNotValidated();
   Frames();
-  EXPECT_EQ(Sdk().rewardedVideos().size(), 3u);
+  EXPECT_EQ(Sdk().rewardedVideosMade(), 3u);
   EXPECT_EQ(Lines("Rewarded video ad not validated, or no response from server"), 1u);
 }
 

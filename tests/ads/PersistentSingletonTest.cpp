@@ -49,7 +49,7 @@ TEST_F(SingletonTest, FirstAdmobInstanceKeepsAdvertsCountersAndCompletionAcrossR
   CompletionProbe probe;
   admob.ShowRewardBasedVideo(probe.Make());
   const auto interstitial = Simulated(admob.interstitial);
-  const size_t interstitialsBefore = sim_.admob().interstitials().size();
+  const size_t interstitialsBefore = sim_.admob().interstitialsMade();
   const int rewardedLoadsBefore = Simulated(admob.rewardBasedVideo)->loadRequests();
 
   for (int reload = 0; reload < 3; ++reload) {
@@ -62,7 +62,7 @@ TEST_F(SingletonTest, FirstAdmobInstanceKeepsAdvertsCountersAndCompletionAcrossR
   EXPECT_EQ(admob.interRecheckCounter, 2);
   EXPECT_EQ(admob.bannerRecheckCounter, 1);
   // The copies never got to their start step, which would have requested adverts.
-  EXPECT_EQ(sim_.admob().interstitials().size(), interstitialsBefore);
+  EXPECT_EQ(sim_.admob().interstitialsMade(), interstitialsBefore);
   EXPECT_EQ(Simulated(admob.rewardBasedVideo)->loadRequests(), rewardedLoadsBefore);
 
   // The completion handed over before the reloads is still the one the reward pays.

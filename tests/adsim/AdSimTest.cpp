@@ -16,6 +16,7 @@
 #include "platform/adsim/AudienceNetwork.h"
 #include "platform/adsim/Chartboost.h"
 #include "platform/adsim/Orvia.h"
+#include "support/Names.h"
 
 namespace slap::adsim {
 namespace {
@@ -241,7 +242,12 @@ TEST_P(Viewer, EndsTheAdvertAsThePolicySays) {
 INSTANTIATE_TEST_SUITE_P(Sim, Viewer,
                          ::testing::Values(ViewerCase{UserPolicy::Watch, 5.0, Outcome::Watched},
                                            ViewerCase{UserPolicy::Skip, 2.0, Outcome::Skipped},
-                                           ViewerCase{UserPolicy::Close, 0.5, Outcome::Closed}));
+                                           ViewerCase{UserPolicy::Close, 0.5, Outcome::Closed}),
+                         [](const auto& info) {
+                           return std::string(info.param.policy == UserPolicy::Watch  ? "Watch"
+                                              : info.param.policy == UserPolicy::Skip ? "Skip"
+                                                                                      : "Close");
+                         });
 
 TEST_F(SimTest, ThePlayerClosesOrSkipsByHand) {
   sim_.SetUserPolicy(UserPolicy::Manual);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "animator_fixture.h"
+#include "support/Names.h"
 
 namespace slap::animtest {
 namespace {
@@ -53,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Animator, EventStepTest,
                                            StepCase{{0.4}, 1},       // over 0.26
                                            StepCase{{0.4, 0.4}, 2},  // over 0.26, then 0.76
                                            StepCase{{1.2}, 2},       // two passes, not a third
-                                           StepCase{{1.3}, 3}));     // and 1.26
+                                           StepCase{{1.3}, 3}),      // and 1.26
+                         slap::testing::PrintedName());
 
 struct EndCase {
   const char* name;

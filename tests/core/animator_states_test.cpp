@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "animator_fixture.h"
+#include "support/Names.h"
 
 namespace slap::animtest {
 namespace {
@@ -103,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         // GetSlap waits for the clip playing when it comes up: Sad plays to its end (frame 19).
         OrderCase{{"Sad", "GetSlap"}, true, {"Sad@1", "GetSlap@19"}},
         // Fired first but not allowed yet (Idle has not ended): Sad goes ahead, GetSlap follows.
-        OrderCase{{"GetSlap", "Sad"}, true, {"Sad@1", "GetSlap@19"}}));
+        OrderCase{{"GetSlap", "Sad"}, true, {"Sad@1", "GetSlap@19"}}),
+    slap::testing::PrintedName());
 
 TEST_F(AnimatorTest, AfterClipEndTransitionWaitsForALoopToFinishItsPass) {
   AnimatorLayer base;

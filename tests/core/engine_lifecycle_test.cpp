@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/engine_fixture.h"
+#include "support/Names.h"
 
 namespace slap::testing {
 namespace {
@@ -266,7 +267,8 @@ TEST_P(SwitchOffChildren, EveryChildIsSwitchedOffExceptOneMovedAway) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Core, SwitchOffChildren, ::testing::Values(3, 16, 40));
+INSTANTIATE_TEST_SUITE_P(Core, SwitchOffChildren, ::testing::Values(3, 16, 40),
+                         [](const auto& info) { return std::to_string(info.param) + "Children"; });
 
 }  // namespace
 }  // namespace slap::testing

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/engine_fixture.h"
+#include "support/Names.h"
 
 namespace slap::testing {
 namespace {
@@ -88,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Core, WaitLength,
                          ::testing::Values(WaitCase{0, 1}, WaitCase{-1, 1}, WaitCase{0.001, 1},
                                            WaitCase{1.0 / 60.0, 1}, WaitCase{0.02, 2},
                                            WaitCase{0.5, 30}, WaitCase{1.5, 90},
-                                           WaitCase{2.0, 120}));
+                                           WaitCase{2.0, 120}),
+                         PrintedName());
 
 TEST_F(RoutineTest, WaitsStandStillAtTimeScaleZero) {
   Probe& owner = BuildOwner();

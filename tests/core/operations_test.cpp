@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Engine.h"
+#include "support/Names.h"
 
 namespace slap::optest {
 namespace {
@@ -107,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgCase{"SetFlag", 1, 0, "", "Operation \"SetFlag\" on \"Board\" takes a bool, not an int"},
         ArgCase{"Say", {}, 0, "", "Operation \"Say\" on \"Board\" takes a string, not nothing"},
         ArgCase{"ping", {}, 0, "", "Operation \"ping\" not found on \"Board\""},
-        ArgCase{"Missing", {}, 0, "", "Operation \"Missing\" not found on \"Board\""}));
+        ArgCase{"Missing", {}, 0, "", "Operation \"Missing\" not found on \"Board\""}),
+    slap::testing::PrintedName());
 
 TEST_F(OperationsTest, SendReachesEveryBehaviourThatOffersItInComponentOrder) {
   AddPanel(*target, "First");

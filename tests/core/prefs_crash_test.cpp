@@ -207,7 +207,11 @@ TEST(PrefsCrash, KillingTheGameAtRandomMomentsNeverLosesOrMixesASave) {
   uint64_t lastGeneration = 1;  // newest known durable, over all rounds
   int32_t lastCounter = 0;
   int roundsThatSaved = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  // A loaded machine gets fewer rounds as far as a durable save in the same kill windows; it
+  // plays on (up to three times as many rounds) until enough of them did, so a busy machine
+  // proves as much as a quiet one instead of failing the count below.
+  for (int round = 0; round < kRounds || (roundsThatSaved <= kRounds / 2 && round < 3 * kRounds);
+       ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
     Child child(dir.path(), round % 2 == 1);
     // Now and then kill it while it is still starting up (cleaning up, loading); otherwise

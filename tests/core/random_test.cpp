@@ -9,6 +9,7 @@
 
 #include "core/Engine.h"
 #include "gtest/gtest.h"
+#include "support/Names.h"
 
 namespace slap {
 namespace {
@@ -42,7 +43,8 @@ TEST_P(IntegerRange, DrawsEveryValueAndNeverTheUpperEnd) {
 INSTANTIATE_TEST_SUITE_P(Core, IntegerRange,
                          ::testing::Values(IntRange{0, 2}, IntRange{0, 3}, IntRange{2, 3},
                                            IntRange{-5, 5}, IntRange{50, 100}, IntRange{10, 30},
-                                           IntRange{1, 7}));
+                                           IntRange{1, 7}),
+                         slap::testing::PrintedName());
 
 TEST(RandomTest, EmptyAndExtremeIntegerRanges) {
   Random random(kSeed);

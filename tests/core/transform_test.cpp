@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "core/engine_fixture.h"
+#include "support/Names.h"
 
 namespace slap::testing {
 namespace {
@@ -24,6 +25,13 @@ namespace {
 }
 
 const Vec3 kForward(0, 0, 1), kRight(1, 0, 0), kUp(0, 1, 0);
+
+// "X10_Y20_Z30"
+std::string VecName(const ::testing::TestParamInfo<Vec3>& info) {
+  return TestName("X" + std::to_string(static_cast<int>(info.param.x)) + "_Y" +
+                  std::to_string(static_cast<int>(info.param.y)) + "_Z" +
+                  std::to_string(static_cast<int>(info.param.z)));
+}
 
 struct TurnCase {
   Vec3 euler;
@@ -60,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                  kForward,
                  {std::sin(glm::radians(45.f)) * std::cos(glm::radians(30.f)),
                   -std::sin(glm::radians(30.f)),
-                  std::cos(glm::radians(45.f)) * std::cos(glm::radians(30.f))}}));
+                  std::cos(glm::radians(45.f)) * std::cos(glm::radians(30.f))}}),
+    PrintedName());
 
 class EulerRoundTrip : public ::testing::TestWithParam<Vec3> {};
 
@@ -79,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Core, EulerRoundTrip,
                                            Vec3(300, 100, 200), Vec3(80, 359, 1),
                                            Vec3(280, 5, 179.5f), Vec3(0, 180, 0), Vec3(30, 0, 350),
                                            Vec3(-20, -90, -45), Vec3(0, 720, 0),
-                                           Vec3(359.9f, 0, 0)));
+                                           Vec3(359.9f, 0, 0)),
+                         VecName);
 
 // Angles outside the reading range (pitch past 90, straight up or down) read back as another
 // triple in [0, 360) for the same turn.
@@ -98,7 +108,8 @@ TEST_P(EulerOtherTriple, ReadsBackTheSameTurn) {
 INSTANTIATE_TEST_SUITE_P(Core, EulerOtherTriple,
                          ::testing::Values(Vec3(120, 10, 20), Vec3(180, 0, 0), Vec3(90, 30, 20),
                                            Vec3(-90, 30, 20), Vec3(270, 200, 0),
-                                           Vec3(89.9f, 45, 10)));
+                                           Vec3(89.9f, 45, 10)),
+                         VecName);
 
 class TransformTest : public EngineTest {};
 
@@ -212,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LookCase{{0, 0, 5}, {0, 0, 0}}, LookCase{{3, 0, 0}, {0, 90, 0}},
                       LookCase{{0, 0, -2}, {0, 180, 0}}, LookCase{{-1, 0, 0}, {0, 270, 0}},
                       LookCase{{0, -1, 1}, {45, 0, 0}}, LookCase{{0, 1, 1}, {315, 0, 0}},
-                      LookCase{{0, -4, 0}, {90, 0, 0}}));
+                      LookCase{{0, -4, 0}, {90, 0, 0}}),
+    PrintedName());
 
 TEST_F(TransformTest, ChildrenByIndexAndMissingChildFault) {
   SceneObject& block = engine.CreateObject("HealthBlock");

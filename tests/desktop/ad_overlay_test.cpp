@@ -207,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                    3, AdControl::Close, "Close", "2 s left",
                    "Audience Network \u2014 interstitial"},
         LayoutCase{"InterstitialOver", Network::Orvia, AdKind::Interstitial, 5, 5, 0,
-                   AdControl::Close, "Close", "Advert over", "Orvia \u2014 interstitial"}));
+                   AdControl::Close, "Close", "Advert over", "Orvia \u2014 interstitial"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AdOverlayCountdown, CountsWholeSecondsUpAndNeverBelowZero) {
   const struct {
@@ -294,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GestureCase{"ADelayLongerThanTheAdvertEndsWithIt", AdKind::Interstitial, 10,
                                   5 * 60 + 30, true, true, Outcome::Watched},
                       GestureCase{"ARewardedVideoSkipsDespiteTheInterstitialDelay",
-                                  AdKind::RewardedVideo, 3, 60, true, true, Outcome::Skipped}));
+                                  AdKind::RewardedVideo, 3, 60, true, true, Outcome::Skipped}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdOverlayTest, APressOnOneAdvertDoesNotEndTheNext) {
   std::optional<Outcome> first, second;

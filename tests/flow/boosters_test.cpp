@@ -1,6 +1,7 @@
 // The two boosters of the pre-match panel: prices, refusals, what a purchase changes now and in
 // the next match, and sums that must not wrap.
 #include "flow_fixture.h"
+#include "support/Names.h"
 
 namespace slap::testing {
 namespace {
@@ -68,7 +69,15 @@ INSTANTIATE_TEST_SUITE_P(
             0,
             2,
             0,
-            2}));
+            2}),
+    [](const ::testing::TestParamInfo<BoosterCase>& info) {
+      // "Coin250_PowerPowerPower": the balance and the buttons pressed, in order.
+      std::string name = "Coin" + std::to_string(info.param.coin) + "_";
+      for (const Purchase& p : info.param.presses) {
+        name += std::string(p.button) == "BtnPowerBooster" ? "Power" : "Health";
+      }
+      return TestName(name);
+    });
 
 TEST_F(Boosters, TwoPowerBoostersAddTenToEighteenAndCountFromTheNextSlap) {
   Load({{keys::Coin, 250}});

@@ -2,6 +2,7 @@
 // policy link; the background object that outlives every load; loading a scene by build index.
 #include "flow/SceneFlow.h"
 #include "flow_fixture.h"
+#include "support/Names.h"
 
 namespace slap::testing {
 namespace {
@@ -65,7 +66,10 @@ TEST_P(Launches, OnlyAGivenConsentSkipsThePanel) {
 
 INSTANTIATE_TEST_SUITE_P(Consent, Launches,
                          ::testing::Values(LaunchCase{0, true}, LaunchCase{1, false},
-                                           LaunchCase{2, true}, LaunchCase{-1, true}));
+                                           LaunchCase{2, true}, LaunchCase{-1, true}),
+                         [](const auto& info) {
+                           return TestName("Acc" + std::to_string(info.param.acc));
+                         });
 
 TEST_F(Consent, PolicyLinkOpensThroughTheDeviceOnlyAndThePanelStays) {
   engine.LoadSceneNow("Consent");

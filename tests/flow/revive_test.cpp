@@ -1,6 +1,7 @@
 // The revive offer: its countdown, accepting (which freezes every duration tween in the game but
 // no looped one), declining, opening it twice, and when a video counts as available.
 #include "flow_fixture.h"
+#include "support/Names.h"
 
 namespace slap::testing {
 namespace {
@@ -168,7 +169,15 @@ INSTANTIATE_TEST_SUITE_P(Revive, ReviveAvailable,
                                            ReviveAvailability{true, false, true, false, true},
                                            // Although accepting never asks AppLovin.
                                            ReviveAvailability{true, false, false, true, true},
-                                           ReviveAvailability{false, true, true, true, false}));
+                                           ReviveAvailability{false, true, true, true, false}),
+                         [](const ::testing::TestParamInfo<ReviveAvailability>& info) {
+                           const ReviveAvailability& c = info.param;
+                           return YesNo(c.online, "Online", "Offline") +
+                                  YesNo(c.admob, "_Admob", "") + YesNo(c.orvia, "_Orvia", "") +
+                                  YesNo(c.applovinInterstitial, "_Applovin", "") +
+                                  YesNo(!c.admob && !c.orvia && !c.applovinInterstitial,
+                                        "_NothingReady", "");
+                         });
 
 }  // namespace
 }  // namespace slap::testing

@@ -1,6 +1,7 @@
 // The result panels: banking and the next match, the doubling and the reward slap through
 // rewarded videos, what happens when no video completes, and completions that arrive late.
 #include "flow_fixture.h"
+#include "support/Names.h"
 
 namespace slap::testing {
 namespace {
@@ -46,7 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BankCase{false, 25, 10, 35},
                       // Saturates instead of wrapping, either way (an edited save).
                       BankCase{true, kIntMax - 10, kIntMax - 5, kIntMax},
-                      BankCase{false, -100, kIntMin + 5, kIntMin}));
+                      BankCase{false, -100, kIntMin + 5, kIntMin}),
+    [](const ::testing::TestParamInfo<BankCase>& info) {
+      const BankCase& c = info.param;
+      return TestName(YesNo(c.win, "Win", "Lose") + "_Temp" + std::to_string(c.temp) + "_Coin" +
+                      std::to_string(c.coin));
+    });
 
 TEST_F(Rewards, ContinuingShowsTheLoadingCoverAndNothingElseUntilTheNextMatch) {
   WinMatch();
@@ -140,11 +146,19 @@ TEST_P(NoCompletion, WithoutAWatchedVideo) {
   EXPECT_EQ(Pref(keys::Coin), 340);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rewards, NoCompletion,
-    ::testing::Combine(::testing::Bool(),
-                       ::testing::Values(NoReward::Offline, NoReward::NothingReady,
-                                         NoReward::Skipped, NoReward::Closed)));
+// "CoinX2_Skipped": the offer taken and why it paid nothing.
+std::string NoCompletionName(const ::testing::TestParamInfo<std::tuple<bool, NoReward>>& info) {
+  static constexpr const char* kWhy[] = {"Offline", "NothingReady", "Skipped", "Closed"};
+  return YesNo(std::get<0>(info.param), "CoinX2_", "RewardSlap_") +
+         kWhy[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Rewards, NoCompletion,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values(NoReward::Offline,
+                                                              NoReward::NothingReady,
+                                                              NoReward::Skipped, NoReward::Closed)),
+                         NoCompletionName);
 
 struct AvailabilityCase {
   bool online, admob, orvia, available;
@@ -173,7 +187,13 @@ INSTANTIATE_TEST_SUITE_P(Rewards, Availability,
                                            AvailabilityCase{true, false, true, true},
                                            AvailabilityCase{true, true, true, true},
                                            // Loaded earlier, offline now.
-                                           AvailabilityCase{false, true, true, false}));
+                                           AvailabilityCase{false, true, true, false}),
+                         [](const ::testing::TestParamInfo<AvailabilityCase>& info) {
+                           const AvailabilityCase& c = info.param;
+                           return YesNo(c.online, "Online", "Offline") +
+                                  YesNo(c.admob, "_Admob", "") + YesNo(c.orvia, "_Orvia", "") +
+                                  YesNo(!c.admob && !c.orvia, "_NothingReady", "");
+                         });
 
 TEST_F(Rewards, PlainRewardedVideoChangesNothing) {
   WinMatch();

@@ -158,6 +158,9 @@ void RewardedVideo::SendClosed() {
 // --- the SDK -----------------------------------------------------------------------------------
 
 std::shared_ptr<sdk::admob::Interstitial> Sdk::CreateInterstitial(std::string adUnitId) {
+  std::erase_if(interstitials_,
+                [](const std::shared_ptr<Interstitial>& i) { return i.use_count() == 1; });
+  ++interstitialsMade_;
   interstitials_.push_back(std::make_shared<Interstitial>(*this, std::move(adUnitId)));
   return interstitials_.back();
 }

@@ -174,8 +174,10 @@ class Sdk : public sdk::admob::Sdk {
   // The simulated object behind the interface one.
   std::shared_ptr<RewardedVideo> rewardedVideo();
 
-  // For tests and the window: everything created so far, oldest first.
+  // For tests and the window: the interstitials still in use, oldest first. One that nobody but
+  // this list holds any more is let go at the next creation.
   const std::vector<std::shared_ptr<Interstitial>>& interstitials() const { return interstitials_; }
+  uint64_t interstitialsMade() const { return interstitialsMade_; }
   // The banner views still in use: one that was destroyed, or that nobody holds any more, is let
   // go at the next creation, so a long run keeps a handful and not every banner it ever made.
   const std::vector<std::shared_ptr<BannerView>>& banners() const { return banners_; }
@@ -192,6 +194,7 @@ class Sdk : public sdk::admob::Sdk {
   std::vector<std::shared_ptr<Interstitial>> interstitials_;
   std::vector<std::shared_ptr<BannerView>> banners_;
   uint64_t bannersMade_ = 0;
+  uint64_t interstitialsMade_ = 0;
   std::shared_ptr<RewardedVideo> rewarded_;
   int liveBanners_ = 0;
   int mostLiveBanners_ = 0;

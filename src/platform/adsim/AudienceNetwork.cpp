@@ -160,11 +160,17 @@ void AdView::FailLoad(std::string error) {
 // --- the SDK -----------------------------------------------------------------------------------
 
 std::shared_ptr<sdk::audience::InterstitialAd> Sdk::CreateInterstitial(std::string placementId) {
+  std::erase_if(interstitials_,
+                [](const std::shared_ptr<InterstitialAd>& i) { return i.use_count() == 1; });
+  ++interstitialsMade_;
   interstitials_.push_back(std::make_shared<InterstitialAd>(*this, std::move(placementId)));
   return interstitials_.back();
 }
 
 std::shared_ptr<sdk::audience::RewardedVideoAd> Sdk::CreateRewardedVideo(std::string placementId) {
+  std::erase_if(rewardedVideos_,
+                [](const std::shared_ptr<RewardedVideoAd>& v) { return v.use_count() == 1; });
+  ++rewardedVideosMade_;
   rewardedVideos_.push_back(std::make_shared<RewardedVideoAd>(*this, std::move(placementId)));
   return rewardedVideos_.back();
 }

@@ -134,12 +134,16 @@ class Sdk : public sdk::audience::Sdk {
   std::shared_ptr<sdk::audience::AdView> CreateAdView(std::string placementId,
                                                       AdSize size) override;
 
+  // The advert objects still in use; one that nobody but these lists holds any more (the
+  // controller made a new one after a failure or a close) is let go at the next creation.
   const std::vector<std::shared_ptr<InterstitialAd>>& interstitials() const {
     return interstitials_;
   }
   const std::vector<std::shared_ptr<RewardedVideoAd>>& rewardedVideos() const {
     return rewardedVideos_;
   }
+  uint64_t interstitialsMade() const { return interstitialsMade_; }
+  uint64_t rewardedVideosMade() const { return rewardedVideosMade_; }
   // The banner views still in use (one disposed of, or held by nobody else, goes at the next
   // creation).
   const std::vector<std::shared_ptr<AdView>>& adViews() const { return adViews_; }
@@ -149,6 +153,8 @@ class Sdk : public sdk::audience::Sdk {
   std::vector<std::shared_ptr<InterstitialAd>> interstitials_;
   std::vector<std::shared_ptr<RewardedVideoAd>> rewardedVideos_;
   std::vector<std::shared_ptr<AdView>> adViews_;
+  uint64_t interstitialsMade_ = 0;
+  uint64_t rewardedVideosMade_ = 0;
 };
 
 }  // namespace slap::adsim::audience

@@ -8,6 +8,7 @@ slapduel_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   xdg-utils
+  clang libclang-rt-14-dev
   # The browser build (the web preset) and its test in headless Chromium.
   emscripten node-acorn chromium
 )

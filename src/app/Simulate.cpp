@@ -224,11 +224,10 @@ SimReport Simulate(const SimulateOptions& options,
   ParsePolicy(options.policy, policy, ignored);
   const auto career = static_cast<uint64_t>(std::max(1, options.career));
   const uint64_t careers = (options.matches + career - 1) / career;
-  // Not a structured binding: the worker lambda below uses `end`, and older compilers (the
-  // browser build's) cannot capture those.
-  const std::pair<uint64_t, uint64_t> shard =
+  // Plain variables, not a structured binding: the worker lambda below captures them.
+  const std::pair<uint64_t, uint64_t> slice =
       ShardCareers(careers, options.shard, options.shardCount);
-  const uint64_t first = shard.first, end = shard.second;
+  const uint64_t first = slice.first, end = slice.second;
   const int threads =
       std::max(1, options.threads > 0 ? options.threads
                                       : static_cast<int>(std::thread::hardware_concurrency()));

@@ -54,4 +54,11 @@ bool ParticleEffect::isPlaying() const {
   return loop || engine().time().time < startedAt_ + duration;
 }
 
+void SoundSwitch::OnFrame() {
+  UiText* text = label.get();
+  if (!text) return;
+  const char* want = on ? "SOUND: ON" : "SOUND: OFF";
+  if (text->text != want) text->text = want;
+}
+
 }  // namespace slap

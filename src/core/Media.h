@@ -10,6 +10,8 @@
 
 #include "core/Component.h"
 #include "core/Math.h"
+#include "core/Object.h"
+#include "core/Ui.h"
 
 namespace slap {
 
@@ -81,9 +83,23 @@ class LensFlare : public Component {
 class MeshRenderer : public Component {
  public:
   // Unit-sized, each filling the cube -0.5..0.5 (the plane lies at y = 0); the scale sizes it.
-  enum class Primitive { Box, Sphere, Capsule, Cylinder, Plane };
+  // The last four are the fighters' sculpted shapes: a box with softly rounded edges, a torso
+  // (broad chest, narrower waist), a head (round skull, narrower jaw) and an open hand (a flat
+  // palm with a thumb on its -X side, fingers towards -Y).
+  enum class Primitive { Box, Sphere, Capsule, Cylinder, Plane, RoundedBox, Torso, Head, Hand };
   Primitive primitive = Primitive::Box;
   Color color{0.8f, 0.8f, 0.8f, 1};
+};
+
+// The game's sound switch, for a button on a settings panel. The window plays nothing while it
+// is off and keeps it in step with its own mute key; `label` (when set) reads "SOUND ON" or
+// "SOUND OFF".
+class SoundSwitch : public Behaviour {
+ public:
+  bool on = true;
+  Ref<UiText> label;
+  void Flip() { on = !on; }
+  void OnFrame() override;
 };
 
 class SpriteRenderer : public Component {

@@ -70,9 +70,9 @@ void PlayerManager::PowerBarController() {
   }
   int64_t p = DropFraction(slider.value());
   if (p > 100) p = 200 - p;
-  if (p <= 34) {
+  if (p <= kBadMax) {
     gc.TextPowerStatus = "TextBad";
-  } else if (p <= 70) {
+  } else if (p <= kGoodMax) {
     gc.TextPowerStatus = "TextGood";
   } else {
     gc.TextPowerStatus = "TextPerfect";

@@ -16,6 +16,11 @@ namespace slap {
 
 class PlayerManager : public Behaviour {
  public:
+  // The meter's ratings by folded power p (0..100): up to kBadMax bad, up to kGoodMax good,
+  // above it perfect. The meter's gauge draws its zones from these.
+  static constexpr int kBadMax = 34;
+  static constexpr int kGoodMax = 70;
+
   Ref<SceneObject> Enemy;    // set by the match controller's start step
   bool SliderFlag = false;   // the meter runs: one meter step per physics step
   bool PlayerReady = false;  // the player may slap: a release counts only while true

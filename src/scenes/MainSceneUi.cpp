@@ -45,6 +45,14 @@ SceneObject& Button(Engine& e, std::string name, SceneObject* parent, const Plac
   return b;
 }
 
+void VideoBadge(Engine& e, SceneObject& button) {
+  SceneObject& badge =
+      Rect(e, button.name() + "Video", &button, {{0, 0.5f}, {0, 0.5f}, {22, 0}, {96, 76}});
+  Image(badge, Color{1, 1, 1, 0.95f}, "round");
+  SceneObject& play = Rect(e, button.name() + "Play", &badge, Fill({40, 40}));
+  Image(play, Color{0.16f, 0.55f, 0.25f, 1}, "play");
+}
+
 SceneObject* Below(SceneObject& root, std::string_view name) {
   if (root.name() == name) return &root;
   for (Transform* child : root.transform().children()) {

@@ -27,6 +27,9 @@ struct Place {
 inline constexpr Color kWhite{1, 1, 1, 1};
 inline constexpr Color kDark{0.08f, 0.09f, 0.13f, 0.85f};
 inline constexpr Color kGold{1, 0.8f, 0.15f, 1};
+// Panels: an opaque card, and a darker inset for what sits on it.
+inline constexpr Color kCard{0.14f, 0.16f, 0.25f, 1};
+inline constexpr Color kInset{0.07f, 0.08f, 0.13f, 1};
 
 // `size`, centred in the parent (anchor and pivot at the middle, no offset); given the parent's
 // size, it covers the parent.
@@ -42,6 +45,10 @@ UiText& Text(SceneObject& o, std::string text, float fontSize, Color color,
 // A rect with an image, a button and a centred label child called `name` + "Label".
 SceneObject& Button(Engine& e, std::string name, SceneObject* parent, const Place& at, Color color,
                     std::string label, float fontSize);
+
+// A video badge (a play sign) at the left of a rewarded button: the offer plays an advert first.
+// The button's label should leave room for it.
+void VideoBadge(Engine& e, SceneObject& button);
 
 // The object called `name` in the subtree of `root`, switched on or not (the panels start off,
 // where a lookup by name would not see them); Require raises the missing-object fault instead of

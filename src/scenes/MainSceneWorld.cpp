@@ -70,16 +70,47 @@ void BuildWorld(Engine& e) {
     Prop(e, "RopeRight" + h, &ring, P::Box, Vec3(kMidX + 2.6f, y, 0), Vec3(0.03f, 0.03f, 3.8f),
          rope);
   }
-  const Color wall{0.17f, 0.2f, 0.3f, 1};
+  const Color wall{0.22f, 0.26f, 0.42f, 1};
   Prop(e, "WallBack", &arena, P::Box, Vec3(kMidX, 4, 9), Vec3(26, 8, 0.4f), wall);
   Prop(e, "WallLeft", &arena, P::Box, Vec3(-11, 4, 2), Vec3(0.4f, 8, 26), wall);
   Prop(e, "WallRight", &arena, P::Box, Vec3(12.4f, 4, 2), Vec3(0.4f, 8, 26), wall);
-  // The crowd's benches and a few crates behind the ring.
+  // The crowd's benches, the crowd on them in silhouette, and a few crates behind the ring.
   SceneObject& props = e.CreateObject("Props", &arena);
   for (int i = 0; i < 3; ++i) {
     const float z = 4.2f + 1.4f * static_cast<float>(i);
     Prop(e, "Bench" + std::to_string(i + 1), &props, P::Box, Vec3(kMidX, 0.25f + 0.35f * i, z),
-         Vec3(12, 0.5f + 0.7f * i, 1), Color{0.42f, 0.28f, 0.18f, 1});
+         Vec3(12, 0.5f + 0.7f * i, 1), Color{0.2f, 0.17f, 0.2f, 1});
+  }
+  // The crowd, in silhouette against the hall: flat shapes cost a software rasteriser a few
+  // triangles where modelled fans would cost thousands.
+  SceneObject& crowd = e.CreateObject("Crowd", &props);
+  const Color shades[] = {{0.09f, 0.08f, 0.13f, 1},
+                          {0.07f, 0.09f, 0.14f, 1},
+                          {0.12f, 0.08f, 0.1f, 1},
+                          {0.08f, 0.11f, 0.11f, 1}};
+  int fan = 0;
+  for (int row = 0; row < 3; ++row) {
+    const float z = 4.2f + 1.4f * static_cast<float>(row) + 0.2f;
+    const float seat = 0.5f + 0.7f * static_cast<float>(row);
+    for (int k = 0; k < 11; ++k) {
+      // Not a parade: each fan a little off the grid, some taller.
+      const float jitter = static_cast<float>((k * 7 + row * 3) % 5) * 0.08f;
+      const float x = kMidX - 5.4f + 1.05f * static_cast<float>(k) + jitter + 0.3f * row;
+      const float tall = 0.9f + 0.12f * static_cast<float>((k + row) % 3);
+      const Color shade = shades[(k + row) % 4];
+      SceneObject& body = e.CreateObject("Fan" + std::to_string(++fan), &crowd);
+      body.transform().SetLocalPosition(Vec3(x, seat + 0.3f * tall, z));
+      auto& torso = body.AddComponent<SpriteRenderer>();
+      torso.sprite = "circle";
+      torso.size = Vec2(0.55f, 0.8f * tall);
+      torso.color = shade;
+      SceneObject& head = e.CreateObject("Head", &body);
+      head.transform().SetLocalPosition(Vec3(0, 0.48f * tall, -0.01f));
+      auto& face = head.AddComponent<SpriteRenderer>();
+      face.sprite = "circle";
+      face.size = Vec2(0.3f, 0.32f);
+      face.color = shade;
+    }
   }
   Prop(e, "Crate1", &props, P::Box, Vec3(-4.5f, 0.4f, 2.5f), Vec3(0.8f),
        Color{0.6f, 0.45f, 0.25f, 1}, Vec3(0, 20, 0));
@@ -178,28 +209,41 @@ Fighters BuildFighters(Engine& e) {
   // facing the player.
   SceneObject& holder = e.CreateObject("Opponents");
   holder.transform().SetLocalPosition(Vec3(0, 1.6569f, 0));
+  // Four opponents who differ in build, skin, hair and clothes, not only in colour.
   FighterLook looks[4];
-  looks[0].shirt = Color{0.85f, 0.15f, 0.12f, 1};
-  looks[0].pants = Color{0.25f, 0.25f, 0.28f, 1};
-  looks[0].skin = Color{0.85f, 0.62f, 0.45f, 1};
+  // The brute: broad, bald, a vest over a belly.
+  looks[0].shirt = Color{0.82f, 0.14f, 0.12f, 1};
+  looks[0].pants = Color{0.22f, 0.22f, 0.26f, 1};
+  looks[0].skin = Color{0.86f, 0.6f, 0.44f, 1};
   looks[0].style = FighterLook::Hair::Bald;
-  looks[0].bulk = 1.18f;
-  looks[1].shirt = Color{0.15f, 0.6f, 0.25f, 1};
-  looks[1].pants = Color{0.4f, 0.28f, 0.15f, 1};
-  looks[1].hair = Color{0.55f, 0.3f, 0.1f, 1};
+  looks[0].sleeves = false;
+  looks[0].belly = true;
+  looks[0].bulk = 1.25f;
+  // The trucker: cap and beard, a work shirt.
+  looks[1].shirt = Color{0.16f, 0.55f, 0.26f, 1};
+  looks[1].pants = Color{0.42f, 0.3f, 0.16f, 1};
+  looks[1].hair = Color{0.5f, 0.28f, 0.1f, 1};
   looks[1].style = FighterLook::Hair::Cap;
   looks[1].beard = true;
-  looks[2].shirt = Color{0.95f, 0.8f, 0.15f, 1};
-  looks[2].pants = Color{0.2f, 0.3f, 0.6f, 1};
+  looks[1].bulk = 1.08f;
+  // The punk: a mohawk, a yellow vest, lean.
+  looks[2].shirt = Color{0.96f, 0.78f, 0.12f, 1};
+  looks[2].pants = Color{0.18f, 0.26f, 0.55f, 1};
   looks[2].skin = Color{0.45f, 0.3f, 0.2f, 1};
-  looks[2].hair = Color{0.1f, 0.1f, 0.1f, 1};
+  looks[2].hair = Color{0.9f, 0.15f, 0.5f, 1};
   looks[2].style = FighterLook::Hair::Mohawk;
-  looks[3].shirt = Color{0.55f, 0.2f, 0.7f, 1};
+  looks[2].sleeves = false;
+  looks[2].bulk = 0.9f;
+  looks[2].headSize = 0.95f;
+  // The champ: long fair hair, slight, a purple top.
+  looks[3].shirt = Color{0.55f, 0.2f, 0.72f, 1};
   looks[3].pants = Color{0.08f, 0.08f, 0.1f, 1};
   looks[3].skin = Color{1, 0.86f, 0.76f, 1};
-  looks[3].hair = Color{0.9f, 0.75f, 0.35f, 1};
+  looks[3].hair = Color{0.95f, 0.78f, 0.35f, 1};
+  looks[3].shoes = Color{0.9f, 0.9f, 0.92f, 1};
   looks[3].style = FighterLook::Hair::Long;
-  looks[3].bulk = 0.92f;
+  looks[3].bulk = 0.86f;
+  looks[3].headSize = 1.04f;
   for (int i = 0; i < 4; ++i) {
     SceneObject& enemy =
         BuildFighterRig(e, "Enemy" + std::to_string(i + 1), &holder, looks[i], false);

@@ -28,6 +28,7 @@
 #include "core/Engine.h"
 #include "core/Media.h"
 #include "core/Ui.h"
+#include "core/ViewCamera.h"
 #include "desktop/child_process.h"
 #include "desktop/virtual_display.h"
 #include "effects/Helper.h"
@@ -98,18 +99,13 @@ struct Viewport {
   slap::Vec2 FromCanvas(slap::Vec2 c) const { return {x + c.x * w / 1080, y + c.y * h / 1920}; }
 };
 
-// A perspective view from the camera's world transform: +Z forward, +Y up, +X right.
+// The window's own view of the scene (its framing of the "Main Camera"), without effects.
 bool Project(const slap::Engine& engine, const Viewport& vp, slap::Vec3 world, slap::Vec2& pixel) {
-  const slap::SceneObject* cameraObject = engine.Find("Main Camera");
-  if (!cameraObject) return false;
-  const auto* camera = cameraObject->GetComponent<slap::Camera>();
-  const float fov = camera ? camera->fieldOfView : 60;
-  const slap::Vec3 local = glm::inverse(cameraObject->transform().rotation()) *
-                           (world - cameraObject->transform().position());
-  if (local.z <= 0.01f) return false;
-  const float f = 1 / std::tan(glm::radians(fov) / 2);
-  const float ndcX = local.x / local.z * f / (vp.w / vp.h);
-  const float ndcY = local.y / local.z * f;
+  const float aspect = vp.w / vp.h;
+  const slap::CameraPose pose = slap::FrameView(engine, aspect);
+  const slap::Vec4 clip = pose.Projection(aspect) * pose.View() * slap::Vec4(world, 1);
+  if (clip.w <= 0.01f) return false;
+  const float ndcX = clip.x / clip.w, ndcY = clip.y / clip.w;
   pixel = {vp.x + (ndcX * 0.5f + 0.5f) * vp.w, vp.y + (0.5f - ndcY * 0.5f) * vp.h};
   return true;
 }
@@ -209,23 +205,14 @@ class WindowSmokeTest : public ::testing::Test {
 
   ChildResult RunGame(const slap::app::RunOptions& options, int width, int height, long frames,
                       const fs::path& screenshot) {
-    std::vector<std::string> argv = {SLAPDUEL_BINARY,
-                                     "--scene",
-                                     *options.scene,
-                                     "--seed",
-                                     std::to_string(options.seed),
-                                     "--save-dir",
-                                     (dir_ / "save").string(),
-                                     "--width",
-                                     std::to_string(width),
-                                     "--height",
-                                     std::to_string(height),
-                                     "--frames",
-                                     std::to_string(frames),
-                                     "--fixed-step",
-                                     StepText(),
-                                     "--screenshot",
-                                     screenshot.string()};
+    std::vector<std::string> argv = {
+        SLAPDUEL_BINARY, "--scene", *options.scene, "--seed", std::to_string(options.seed),
+        "--save-dir", (dir_ / "save").string(), "--width", std::to_string(width), "--height",
+        std::to_string(height), "--frames", std::to_string(frames), "--fixed-step", StepText(),
+        "--screenshot", screenshot.string(),
+        // The replay steps once a frame: no hit-stop or slow motion; and the same picture however
+        // slow the machine is today.
+        "--no-effects", "--render-scale", "1"};
     if (!options.script.empty()) {
       argv.push_back("--script");
       argv.push_back(options.script);
@@ -409,18 +396,99 @@ TEST_F(WindowSmokeTest, ScriptedSlapLandsWhereTheSceneSays) {
   std::ofstream(script) << "1.0 click BtnTabToPlay\n2.5 down 540 1100\n3.2 up 540 1100\n";
   const Replay replay = CheckFrame(Options(script.string()), 540, 960, 242);
   ASSERT_TRUE(replay.run);
-  // Every sound of the scene was made for the (silent) device: one clip per name and length.
+  // Every sound of the scene was made for the (silent) device: one clip per name and length, and
+  // the window's own two impact layers.
   std::set<std::pair<std::string, float>> clips;
   for (slap::Component* c : replay.run->engine->ObjectsOfType<slap::AudioSource>()) {
     const auto* source = static_cast<slap::AudioSource*>(c);
     if (source->clip) clips.emplace(source->clip->name, source->clip->length);
   }
   EXPECT_FALSE(clips.empty());
-  EXPECT_NE(
-      lastOut_.find("Window: sound through dummy, " + std::to_string(clips.size()) + " clips made"),
-      std::string::npos)
+  EXPECT_NE(lastOut_.find("Window: sound through dummy, " + std::to_string(clips.size() + 2) +
+                          " clips made"),
+            std::string::npos)
       << lastOut_;
   EXPECT_TRUE(replay.log->Contains("Power Bar")) << "the slap should have landed by this frame";
+}
+
+// Hit-stop, slow motion, shake, punch-in, damage numbers and flying coins are the window's alone.
+// A seeded scripted duel, played to its end, logs and dumps exactly the same with them as
+// without them, and as the same duel run headless.
+TEST_F(WindowSmokeTest, EffectsNeverChangeWhatTheGameDoes) {
+  const fs::path script = dir_ / "duel.script";
+  std::ofstream out(script);
+  out << "1.0 click BtnTabToPlay\n";
+  // A slap every seven seconds; with the power bonus below, the third one wins at the latest.
+  for (int i = 0; i < 3; ++i) {
+    out << 2.5 + 7 * i << " down 540 1100\n" << 2.9 + 7.05 * i << " up 540 1100\n";
+  }
+  out << "18 quit\n";
+  out.close();
+  const auto slurp = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // The log without the window's own lines (renderer, sound device, frame counts).
+  const auto gameLines = [](const std::string& log) {
+    std::string kept;
+    size_t at = 0;
+    while (at < log.size()) {
+      size_t end = log.find('\n', at);
+      if (end == std::string::npos) end = log.size();
+      const std::string line = log.substr(at, end - at);
+      if (line.rfind("Window: ", 0) != 0) kept += line + "\n";
+      at = end + 1;
+    }
+    return kept;
+  };
+  struct Run {
+    std::string log, dump;
+    long frames = 0;
+  };
+  const auto run = [&](std::vector<std::string> extra) {
+    fs::remove_all(dir_ / "save");
+    const ChildResult set = slaptest::RunChild({SLAPDUEL_BINARY, "prefs", "set", "SlapPowerBooster",
+                                                "40", "--save-dir", (dir_ / "save").string()},
+                                               {}, dir_, std::chrono::seconds(60));
+    EXPECT_TRUE(set.exited && set.status == 0) << set.out << set.err;
+    std::vector<std::string> argv = {SLAPDUEL_BINARY,
+                                     "--scene",
+                                     "Main",
+                                     "--seed",
+                                     "7",
+                                     "--save-dir",
+                                     (dir_ / "save").string(),
+                                     "--fixed-step",
+                                     StepText(),
+                                     "--script",
+                                     script.string(),
+                                     "--log",
+                                     (dir_ / "run.log").string(),
+                                     "--dump-scene",
+                                     (dir_ / "run.json").string(),
+                                     "--ad-fill",
+                                     "0"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    const ChildResult r =
+        slaptest::RunChild(argv, GameEnvironment(), dir_, std::chrono::seconds(300));
+    EXPECT_TRUE(r.exited && r.status == 0) << r.out << r.err;
+    Run result{slurp(dir_ / "run.log"), slurp(dir_ / "run.json")};
+    const size_t at = result.log.find(" frames at ");
+    if (at != std::string::npos) {
+      result.frames = std::atol(result.log.c_str() + result.log.rfind("Window: ", at) + 8);
+    }
+    return result;
+  };
+  const Run effects = run({"--stats"});
+  const Run plain = run({"--stats", "--no-effects"});
+  const Run headless = run({"--headless"});
+  ASSERT_NE(effects.log.find("PlayerWin"), std::string::npos) << "the duel should end in a win";
+  // The effects really ran: the hit-stops and slow motion took frames of their own.
+  EXPECT_GT(effects.frames, plain.frames + 10);
+  EXPECT_EQ(gameLines(effects.log), gameLines(plain.log));
+  EXPECT_EQ(effects.dump, plain.dump);
+  EXPECT_EQ(gameLines(effects.log), headless.log);
+  EXPECT_EQ(effects.dump, headless.dump);
 }
 
 // The start screen in a landscape window: the 9:16 canvas stays whole between black bars, and

@@ -1,6 +1,7 @@
 #include "platform/desktop/Meshes.h"
 
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <numbers>
 
 namespace slap::desktop {
@@ -102,23 +103,23 @@ std::vector<ProfilePoint> CapProfile(float centerY, float height, bool top, int 
   return p;
 }
 
-MeshData Sphere(bool coarse) {
+MeshData Sphere(int detail) {
   MeshData m;
-  const int rings = coarse ? 4 : 8;
+  const int rings = detail == 0 ? 8 : detail == 1 ? 4 : 3;
   std::vector<ProfilePoint> profile = CapProfile(0, 0.5f, true, rings);
   std::vector<ProfilePoint> lower = CapProfile(0, 0.5f, false, rings);
   profile.insert(profile.end(), lower.begin() + 1, lower.end());
-  Revolve(m, profile, coarse ? 12 : 24);
+  Revolve(m, profile, detail == 0 ? 24 : detail == 1 ? 12 : 8);
   return m;
 }
 
-MeshData Capsule(bool coarse) {
+MeshData Capsule(int detail) {
   MeshData m;
-  const int rings = coarse ? 3 : 6;
+  const int rings = detail == 0 ? 6 : detail == 1 ? 3 : 2;
   std::vector<ProfilePoint> profile = CapProfile(0.25f, 0.25f, true, rings);
   std::vector<ProfilePoint> lower = CapProfile(-0.25f, 0.25f, false, rings);
   profile.insert(profile.end(), lower.begin(), lower.end());
-  Revolve(m, profile, coarse ? 10 : 20);
+  Revolve(m, profile, detail == 0 ? 20 : detail == 1 ? 10 : 7);
   return m;
 }
 
@@ -137,6 +138,118 @@ MeshData Plane() {
   return m;
 }
 
+// A cube of `n` x `n` cells a face, every vertex pulled onto a box of half size 0.5 whose edges
+// are rounded by `radius`: the point is clamped into the inner box and pushed out along the
+// direction it left it, which is also its normal. Smooth everywhere, flat on the faces.
+MeshData RoundedBox(int n, Vec3 radius) {
+  MeshData m;
+  const Vec3 faces[6][3] = {
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+      {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+  };
+  const Vec3 inner = Vec3(0.5f) - radius;
+  for (const auto& f : faces) {
+    const auto base = static_cast<uint16_t>(m.vertices.size());
+    for (int j = 0; j <= n; ++j) {
+      for (int i = 0; i <= n; ++i) {
+        // Cells crowd towards the edges, where the surface bends.
+        const auto warp = [&](int k) {
+          const float t = static_cast<float>(k) / static_cast<float>(n) * 2 - 1;
+          return 0.5f * std::sin(t * kPi / 2);
+        };
+        const Vec3 p = f[0] * 0.5f + f[1] * warp(i) + f[2] * warp(j);
+        const Vec3 c = glm::clamp(p, -inner, inner);
+        Vec3 d = p - c;
+        const float len = glm::length(d / glm::max(radius, Vec3(1e-4f)));
+        Vec3 nrm = len > 1e-6f ? glm::normalize(d / glm::max(radius * radius, Vec3(1e-6f))) : f[0];
+        if (len > 1e-6f) d = d / len;
+        AddVertex(m, c + d, nrm);
+      }
+    }
+    for (int j = 0; j < n; ++j) {
+      for (int i = 0; i < n; ++i) {
+        const auto a = static_cast<uint16_t>(base + j * (n + 1) + i);
+        const auto b = static_cast<uint16_t>(a + 1);
+        const auto c = static_cast<uint16_t>(a + n + 1);
+        const auto d = static_cast<uint16_t>(c + 1);
+        m.indices.insert(m.indices.end(), {a, b, d, a, d, c});
+      }
+    }
+  }
+  return m;
+}
+
+// A closed surface of revolution from a radius profile r(t), t = 0 at the top pole and 1 at the
+// bottom one, with normals from the profile's slope.
+template <class Radius>
+MeshData Lathe(int rings, int segments, Radius radius) {
+  std::vector<ProfilePoint> profile;
+  for (int i = 0; i <= rings; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(rings);
+    // Rings bunch towards the poles, where the profile turns fastest.
+    const float u = 0.5f - 0.5f * std::cos(t * kPi);
+    const float y = 0.5f - u;
+    const float r = radius(u);
+    const float e = 1e-3f;
+    const float dr = (radius(std::min(u + e, 1.f)) - radius(std::max(u - e, 0.f))) /
+                     (std::min(u + e, 1.f) - std::max(u - e, 0.f));
+    // d(radius)/d(y) = -dr; the outward normal of (r(y), y) is (1, dr) normalised.
+    Vec2 n(1, dr);
+    if (i == 0) n = Vec2(0, 1);
+    if (i == rings) n = Vec2(0, -1);
+    profile.push_back({r, y, n.x, n.y});
+  }
+  MeshData m;
+  Revolve(m, profile, segments);
+  return m;
+}
+
+// Broad chest and shoulders, a narrower waist, rounded at both ends.
+float TorsoRadius(float u) {
+  const float ends = std::sqrt(std::max(0.f, 1 - std::pow(std::abs(u * 2 - 1), 6.f)));
+  const float chest = 0.5f - 0.09f * std::pow(u, 1.6f) + 0.03f * std::sin(u * kPi);
+  return chest * ends;
+}
+
+// A round skull over a narrower jaw and chin.
+float HeadRadius(float u) {
+  const float round = std::sqrt(std::max(0.f, 1 - (u * 2 - 1) * (u * 2 - 1)));
+  const float jaw = 1 - 0.18f * std::pow(std::max(0.f, u - 0.45f) / 0.55f, 1.5f);
+  return 0.5f * round * jaw;
+}
+
+// The open hand, flat across X: a softly rounded palm with the fingers together over -Z..+0.2
+// and a thumb on the +Z side, angled away from the palm's heel. Fingers point down (-Y).
+MeshData Hand(bool coarse) {
+  MeshData m = RoundedBox(coarse ? 2 : 3, Vec3(0.45f, 0.3f, 0.3f));
+  for (MeshVertex& v : m.vertices) {
+    v.pz = v.pz * 0.72f - 0.14f;
+    const Vec3 n = glm::normalize(Vec3(v.nx, v.ny, v.nz / 0.72f));
+    v.nx = n.x;
+    v.ny = n.y;
+    v.nz = n.z;
+  }
+  MeshData thumb;
+  const int rings = coarse ? 2 : 4;
+  std::vector<ProfilePoint> profile = CapProfile(0.25f, 0.25f, true, rings);
+  std::vector<ProfilePoint> lower = CapProfile(-0.25f, 0.25f, false, rings);
+  profile.insert(profile.end(), lower.begin(), lower.end());
+  Revolve(thumb, profile, coarse ? 6 : 10);
+  const Mat4 place = glm::translate(Mat4(1), Vec3(0, 0.1f, 0.28f)) *
+                     glm::rotate(Mat4(1), glm::radians(35.f), Vec3(1, 0, 0)) *
+                     glm::scale(Mat4(1), Vec3(0.75f, 0.55f, 0.28f));
+  const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(place)));
+  const auto base = static_cast<uint16_t>(m.vertices.size());
+  for (const MeshVertex& v : thumb.vertices) {
+    const Vec3 p = Vec3(place * Vec4(v.px, v.py, v.pz, 1));
+    const Vec3 n = glm::normalize(normal * Vec3(v.nx, v.ny, v.nz));
+    AddVertex(m, p, n);
+  }
+  for (uint16_t i : thumb.indices) m.indices.push_back(static_cast<uint16_t>(base + i));
+  return m;
+}
+
 }  // namespace
 
 MeshData BuildPrimitive(MeshRenderer::Primitive primitive, int detail) {
@@ -145,13 +258,33 @@ MeshData BuildPrimitive(MeshRenderer::Primitive primitive, int detail) {
     case MeshRenderer::Primitive::Box:
       return Box();
     case MeshRenderer::Primitive::Sphere:
-      return Sphere(coarse);
+      return Sphere(detail);
     case MeshRenderer::Primitive::Capsule:
-      return Capsule(coarse);
+      return Capsule(detail);
     case MeshRenderer::Primitive::Cylinder:
       return Cylinder(coarse);
     case MeshRenderer::Primitive::Plane:
       return Plane();
+    case MeshRenderer::Primitive::RoundedBox:
+      return RoundedBox(detail == 0 ? 4 : detail == 1 ? 2 : 1, Vec3(0.22f));
+    case MeshRenderer::Primitive::Torso:
+      return Lathe(detail == 0   ? 14
+                   : detail == 1 ? 8
+                                 : 5,
+                   detail == 0   ? 22
+                   : detail == 1 ? 12
+                                 : 8,
+                   TorsoRadius);
+    case MeshRenderer::Primitive::Head:
+      return Lathe(detail == 0   ? 14
+                   : detail == 1 ? 8
+                                 : 5,
+                   detail == 0   ? 22
+                   : detail == 1 ? 12
+                                 : 8,
+                   HeadRadius);
+    case MeshRenderer::Primitive::Hand:
+      return Hand(coarse);
   }
   return Box();
 }

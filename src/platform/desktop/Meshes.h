@@ -6,6 +6,7 @@
 //            (so a limb scaled to (0.15, 0.84, 0.15) keeps round ends)
 //   Cylinder diameter 1, height 1 along Y
 //   Plane    1 x 1 on XZ at y = 0, facing +Y
+//   RoundedBox, Torso, Head, Hand: smooth sculpted shapes within the same cube (see Media.h)
 // Triangles wind counter-clockwise about their outward normal by the usual cross product, which
 // in our left-handed view appears clockwise on screen.
 #pragma once
@@ -28,13 +29,13 @@ struct MeshData {
   std::vector<uint16_t> indices;
 };
 
-inline constexpr int kPrimitiveCount = 5;
-// Round primitives come in two levels of detail: fine for what is big on screen, coarse for the
-// small parts (eyes, hands), which would otherwise cost a software rasteriser most of its
-// triangles.
-inline constexpr int kDetailLevels = 2;
+inline constexpr int kPrimitiveCount = 9;
+// Round primitives come in three levels of detail: fine for what is big on screen, coarse for
+// the small parts (hands, ears), tiny for the smallest (the faces' eyes and brows, a far crowd),
+// which would otherwise cost a software rasteriser most of its triangles.
+inline constexpr int kDetailLevels = 3;
 
-// detail 0 = fine, 1 = coarse.
+// detail 0 = fine, 1 = coarse, 2 = tiny.
 MeshData BuildPrimitive(MeshRenderer::Primitive primitive, int detail = 0);
 
 // Local-space bounding box of a primitive (for the fighters' blob shadows).

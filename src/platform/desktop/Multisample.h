@@ -25,6 +25,8 @@ class Multisample {
   // Resolves into the window's back buffer.
   void End(int width, int height);
   int samples() const { return samples_; }
+  // The frame's own framebuffer: the target while multisampling, else the window's (0).
+  GLuint framebuffer() const { return framebuffer_; }
 
  private:
   void Release();

@@ -6,11 +6,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <iterator>
+#include <string_view>
 
 #include "core/Animator.h"
 #include "core/Engine.h"
 #include "core/Media.h"
-#include "core/ViewCamera.h"
+#include "platform/desktop/Presentation.h"
 
 namespace slap::desktop {
 
@@ -19,13 +20,17 @@ namespace {
 // More point lights than this in view: the first ones found are used.
 constexpr size_t kMaxPointLights = 4;
 
-// Mesh slots in drawing order: spheres, capsules, cylinders, boxes, planes (fine, then coarse).
-constexpr int kDrawOrder[] = {2, 3, 4, 5, 6, 7, 0, 1, 8, 9};
-static_assert(std::size(kDrawOrder) == kPrimitiveCount * kDetailLevels);
+// Mesh slots in drawing order: the fighters' round and sculpted shapes first (near, small, seen
+// whole), then the big flat ones (floor, walls), so the depth test throws away hidden floor
+// pixels before they are lit. Fine before coarse for each.
+constexpr int kPrimitiveOrder[] = {7, 6, 8, 5, 1, 2, 3, 0, 4};
+static_assert(std::size(kPrimitiveOrder) == kPrimitiveCount);
 
-// The hemisphere ambient and the directional light's diffuse part are lit per vertex: exact on
-// the flat faces that cover most of the screen, and smooth enough on the round parts. What
-// changes across a face (highlights, rim, point lights) is lit per pixel.
+// Two looks share one vertex stage. Fighters (and anything small) are lit per pixel with a soft
+// two-band ramp, a warm rim from behind and a small highlight; the arena (anything large) gets
+// the cheap path: sky and sun per vertex, the point lights per pixel, darkening towards the
+// rafters. The arena covers most of the screen, so its path decides the frame rate of a
+// software rasteriser.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -49,13 +54,19 @@ void main() {
   vec3 n = normalize(mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal);
   vNormal = n;
   vColor = iColor;
-  vDiffuse = mix(uGround, uSky, n.y * 0.5 + 0.5) + uLightColor * max(dot(n, -uLightDir), 0.0);
+  float up = n.y * 0.5 + 0.5;
+  vec3 hemi = mix(uGround, uSky, up);
+#ifdef ARENA
+  // High up the walls fade into the dark of the hall.
+  float hall = mix(1.0, 0.35, clamp((world.y - 1.0) / 6.0, 0.0, 1.0));
+  vDiffuse = (hemi * 0.8 + uLightColor * (0.75 * max(dot(n, -uLightDir), 0.0))) * hall;
+#else
+  vDiffuse = hemi;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
 
-// Per pixel: the directional light's highlight, up to eight point lights with a smooth falloff
-// to zero at their range, and a rim that keeps the toy-like fighters readable.
 const char* kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -70,23 +81,18 @@ uniform vec4 uPointPos[POINT_LIGHTS];
 uniform vec3 uPointColor[POINT_LIGHTS];
 #endif
 out vec4 fragColor;
-// x^32 by squaring: a software rasteriser pays for pow() on every pixel.
+// x^16 by squaring: a software rasteriser pays for pow() on every pixel.
 float Shine(float x) {
-  x *= x;
   x *= x;
   x *= x;
   x *= x;
   return x * x;
 }
 void main() {
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  vec3 v = normalize(uCameraPos - vWorld);
-  vec3 l = -uLightDir;
   vec3 diffuse = vDiffuse;
-  vec3 shine = uLightColor * (Shine(max(dot(n, normalize(l + v)), 0.0)) * 0.25 *
-                              step(0.0001, dot(n, l)));
+#ifdef ARENA
 #if POINT_LIGHTS > 0
+  vec3 n = vNormal;
   // A loop of constant length: the compiler unrolls it, where a loop over a uniform count would
   // run every pixel through the slow general case.
   for (int i = 0; i < POINT_LIGHTS; ++i) {
@@ -94,17 +100,38 @@ void main() {
     float r = uPointPos[i].w;
     float dd = dot(d, d);
     float att = max(1.0 - dd / (r * r), 0.0);
-    att *= att;
-    vec3 pl = d * inversesqrt(max(dd, 0.000001));
-    float pnl = max(dot(n, pl), 0.0);
-    diffuse += uPointColor[i] * (pnl * att);
-    shine += uPointColor[i] * (Shine(max(dot(n, normalize(pl + v)), 0.0)) * 0.3 * att *
-                               step(0.0001, pnl));
+    diffuse += uPointColor[i] * (att * att * max(dot(n, d), 0.0) * inversesqrt(max(dd, 0.000001)));
   }
 #endif
-  float rim = 1.0 - max(dot(n, v), 0.0);
-  vec3 color = vColor.rgb * diffuse + shine + (rim * rim * rim * 0.12) * uSky;
+  fragColor = vec4(vColor.rgb * diffuse, vColor.a);
+#else
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 v = normalize(uCameraPos - vWorld);
+  vec3 l = -uLightDir;
+  float ndl = dot(n, l);
+  // Two soft bands: lit and shade, with a narrow blend between them.
+  float band = smoothstep(-0.05, 0.25, ndl);
+  diffuse += uLightColor * (0.25 + 0.75 * band) * (0.55 + 0.45 * max(ndl, 0.0));
+  vec3 shine = uLightColor * (Shine(max(dot(n, normalize(l + v)), 0.0)) * 0.18 * band);
+#if POINT_LIGHTS > 0
+  for (int i = 0; i < POINT_LIGHTS; ++i) {
+    vec3 d = uPointPos[i].xyz - vWorld;
+    float r = uPointPos[i].w;
+    float dd = dot(d, d);
+    float att = max(1.0 - dd / (r * r), 0.0);
+    att *= att;
+    vec3 pl = d * inversesqrt(max(dd, 0.000001));
+    diffuse += uPointColor[i] * (max(dot(n, pl), 0.0) * att);
+  }
+#endif
+  // The rim: light from behind the fighter, strongest at the silhouette, and only on the upper
+  // side so the feet do not glow.
+  float edge = 1.0 - max(dot(n, v), 0.0);
+  float rim = edge * edge * edge * clamp(n.y + 0.6, 0.0, 1.0);
+  vec3 color = vColor.rgb * diffuse * 0.92 + shine + rim * vec3(0.35, 0.32, 0.3);
   fragColor = vec4(color, vColor.a);
+#endif
 }
 )";
 
@@ -206,37 +233,22 @@ bool Visible(const Component& c) {
 
 }  // namespace
 
-CameraView CameraView::FromScene(const Engine& engine, float aspect) {
+CameraView CameraView::FromScene(const Engine& engine, float aspect, const CameraNudge& nudge) {
+  const CameraPose pose = FrameView(engine, aspect, nudge);
   CameraView view;
-  const ViewCamera found = FindViewCamera(engine);
-  const SceneObject* object = found.object;
-  const Camera* camera = found.camera;
-  const Camera defaults;
-  const Camera& cam = camera ? *camera : defaults;
-  Quat rotation{1, 0, 0, 0};
-  if (object) {
-    view.position = object->transform().position();
-    rotation = object->transform().rotation();
-  } else {
-    view.position = Vec3(0, 1, -10);
-  }
-  view.right = rotation * Vec3(1, 0, 0);
-  view.up = rotation * Vec3(0, 1, 0);
-  view.forward = rotation * Vec3(0, 0, 1);
-  view.background = cam.background;
-  // The inverse of the camera's rigid world transform; its +Z stays forward, and a left-handed
-  // projection maps that forward into the depth range.
-  view.view = glm::mat4_cast(glm::conjugate(rotation)) * glm::translate(Mat4(1), -view.position);
-  const float nearClip = std::max(cam.nearClip, 0.001f);
-  const float farClip = std::max(cam.farClip, nearClip * 2);
-  view.projection = glm::perspectiveLH_NO(glm::radians(std::clamp(cam.fieldOfView, 1.f, 179.f)),
-                                          aspect, nearClip, farClip);
+  view.position = pose.position;
+  view.right = pose.rotation * Vec3(1, 0, 0);
+  view.up = pose.rotation * Vec3(0, 1, 0);
+  view.forward = pose.rotation * Vec3(0, 0, 1);
+  view.background = pose.background;
+  view.view = pose.View();
+  view.projection = pose.Projection(aspect);
   view.viewProjection = view.projection * view.view;
   return view;
 }
 
 bool SceneRenderer::Init(std::string& error) {
-  if (!MeshProgramFor(0, error)) return false;
+  if (!MeshProgramFor(false, 0, error) || !MeshProgramFor(true, 0, error)) return false;
   if (!quadProgram_.Build("quad", kQuadVertex, kQuadFragment, error)) return false;
   uQuadViewProj_ = quadProgram_.Uniform("uViewProj");
 
@@ -290,13 +302,19 @@ bool SceneRenderer::Init(std::string& error) {
   return true;
 }
 
-SceneRenderer::MeshProgram* SceneRenderer::MeshProgramFor(size_t lights, std::string& error) {
-  MeshProgram& m = meshPrograms_[lights];
+SceneRenderer::MeshProgram* SceneRenderer::MeshProgramFor(bool arena, size_t lights,
+                                                          std::string& error) {
+  MeshProgram& m = meshPrograms_[arena ? 1 : 0][lights];
   if (m.built) return &m;
-  // One program per number of point lights, made when a scene first needs it.
-  std::string fragment = kMeshFragment;
-  fragment.insert(fragment.find('\n') + 1, "#define POINT_LIGHTS " + std::to_string(lights) + "\n");
-  if (!m.program.Build("mesh", kMeshVertex, fragment.c_str(), error)) return nullptr;
+  // One program per look and number of point lights, made when a scene first needs it.
+  const std::string defines = std::string(arena ? "#define ARENA 1\n" : "") +
+                              "#define POINT_LIGHTS " + std::to_string(lights) + "\n";
+  std::string vertex = kMeshVertex, fragment = kMeshFragment;
+  vertex.insert(vertex.find('\n') + 1, defines);
+  fragment.insert(fragment.find('\n') + 1, defines);
+  if (!m.program.Build(arena ? "arena" : "mesh", vertex.c_str(), fragment.c_str(), error)) {
+    return nullptr;
+  }
   m.built = true;
   m.viewProj = m.program.Uniform("uViewProj");
   m.lightDir = m.program.Uniform("uLightDir");
@@ -307,6 +325,26 @@ SceneRenderer::MeshProgram* SceneRenderer::MeshProgramFor(size_t lights, std::st
   m.pointPos = m.program.Uniform("uPointPos");
   m.pointColor = m.program.Uniform("uPointColor");
   return &m;
+}
+
+void SceneRenderer::UseMeshProgram(MeshProgram& program) {
+  glUseProgram(program.program.id());
+  glUniformMatrix4fv(program.viewProj, 1, GL_FALSE, glm::value_ptr(camera_.viewProjection));
+  glUniform3fv(program.lightDir, 1, glm::value_ptr(lightDir_));
+  glUniform3fv(program.lightColor, 1, glm::value_ptr(lightColor_));
+  glUniform3f(program.sky, 0.55f, 0.58f, 0.68f);
+  glUniform3f(program.ground, 0.3f, 0.26f, 0.24f);
+  glUniform3fv(program.cameraPos, 1, glm::value_ptr(camera_.position));
+  if (!points_.empty()) {
+    float pos[kMaxPointLights * 4], col[kMaxPointLights * 3];
+    for (size_t i = 0; i < points_.size(); ++i) {
+      for (int k = 0; k < 4; ++k) pos[i * 4 + k] = points_[i].positionRange[k];
+      for (int k = 0; k < 3; ++k) col[i * 3 + k] = points_[i].color[k];
+    }
+    const auto n = static_cast<GLsizei>(points_.size());
+    glUniform4fv(program.pointPos, n, pos);
+    glUniform3fv(program.pointColor, n, col);
+  }
 }
 
 void SceneRenderer::AddMesh(const Mat4& model, Color color, std::vector<MeshInstance>& into) {
@@ -346,31 +384,221 @@ void SceneRenderer::AddQuad(Vec3 center, Vec3 u, Vec3 v, Color color, Shape shap
   quads_.push_back(q);
 }
 
-void SceneRenderer::CollectMeshes(Engine& engine, float viewportHeight) {
-  for (auto& list : opaque_) list.clear();
-  transparent_.clear();
-  transparentPrimitive_.clear();
+void SceneRenderer::CollectMeshes(Engine& engine) {
   bounds_.clear();
-  // Pixels per world unit at one unit in front of the camera.
-  const float pixelsPerUnit = camera_.projection[1][1] * viewportHeight / 2;
+  const float pixelsPerUnit = pixelsPerUnit_;
   for (Component* c : engine.ObjectsOfType<MeshRenderer>()) {
     if (!Visible(*c)) continue;
     const auto& renderer = static_cast<const MeshRenderer&>(*c);
-    const Mat4 model = renderer.transform().localToWorld();
+    Mat4 model = renderer.transform().localToWorld();
+    for (const Squash& squash : squashes_) {
+      if (squash.mesh == &renderer) model = model * squash.local;
+    }
     // A zero scale anywhere above hides the mesh; skip it rather than draw a degenerate one.
     if (std::abs(glm::determinant(glm::mat3(model))) < 1e-12f) continue;
     const Bounds b = WorldBounds(renderer.primitive, model);
     bounds_.push_back(b);
-    // Small on screen (under ~40 pixels across): the coarse mesh looks the same there.
+    // The smaller on screen, the fewer triangles: below ~90 pixels across the coarse mesh looks
+    // the same, below ~16 the tiny one.
     const Vec3 center = (b.lo + b.hi) * 0.5f;
     const float depth = std::max(glm::dot(center - camera_.position, camera_.forward), 0.01f);
     const float across = glm::length(b.hi - b.lo) * pixelsPerUnit / depth;
-    const int slot = static_cast<int>(renderer.primitive) * kDetailLevels + (across < 40 ? 1 : 0);
+    const int detail = across < 16 ? 2 : across < 90 ? 1 : 0;
+    const int slot = static_cast<int>(renderer.primitive) * kDetailLevels + detail;
     if (renderer.color.a < 0.999f) {
       AddMesh(model, renderer.color, transparent_);
       transparentPrimitive_.push_back(slot);
     } else {
-      AddMesh(model, renderer.color, opaque_[slot]);
+      // Anything bigger than a fighter is part of the arena and gets its cheap look.
+      const bool arena = glm::length(b.hi - b.lo) > 2.6f;
+      AddMesh(model, renderer.color, arena ? arena_[slot] : opaque_[slot]);
+    }
+  }
+}
+
+namespace {
+
+// What a face shows, in the head's own proportions (fractions of the head's radii).
+struct Expression {
+  float eyeOpen = 1;   // 0 shut, 1 open, above 1 wide
+  float browTilt = 0;  // degrees; positive: inner ends down (angry), negative: worried
+  float browLift = 0;  // up or down from their rest
+  float mouthWidth = 0.42f;
+  float mouthOpen = 0.05f;  // 0 closed line .. 1 wide open
+  float smile = 0.15f;      // corners up (+) or down (-)
+  bool knockedOut = false;  // crosses for eyes
+  bool teeth = false;
+  float squash = 0;  // 0..1, the head flattened by the blow
+};
+
+bool Starts(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+// The face for the animation state a fighter is in, `t` seconds into it, `struck` seconds after
+// the last blow landed on it.
+Expression ExpressionFor(std::string_view state, float t, float struck) {
+  Expression e;
+  if (Starts(state, "SlapReady")) {
+    e.eyeOpen = 0.8f;
+    e.browTilt = 16;
+    e.browLift = -0.03f;
+    e.mouthWidth = 0.45f;
+    e.smile = 0.35f;
+  } else if (Starts(state, "GetSlap") || Starts(state, "RewardedSlap")) {
+    e.eyeOpen = 1.15f;
+    e.browTilt = -14;
+    e.browLift = 0.05f;
+    e.mouthWidth = 0.3f;
+    e.mouthOpen = 0.3f;
+    e.smile = -0.2f;
+  } else if (Starts(state, "Slap")) {
+    // Winding up with a grin through the teeth, then the effort of the swing.
+    e.eyeOpen = 0.55f;
+    e.browTilt = 24;
+    e.browLift = -0.05f;
+    e.mouthWidth = 0.55f;
+    e.mouthOpen = 0.22f;
+    e.teeth = true;
+    e.smile = t < 0.3f ? 0.3f : 0.0f;
+  } else if (Starts(state, "Reaction") || Starts(state, "Die")) {
+    const bool out = Starts(state, "Die");
+    e.eyeOpen = t < 0.55f ? 0 : (out ? 0 : 0.5f);
+    e.browTilt = -22;
+    e.browLift = 0.06f;
+    e.mouthWidth = 0.32f;
+    e.mouthOpen = t < 0.6f ? 0.9f : 0.45f;
+    e.smile = -0.3f;
+    e.knockedOut = out && t > 0.8f;
+  } else if (Starts(state, "Sad")) {
+    e.eyeOpen = 0.7f;
+    e.browTilt = -20;
+    e.browLift = 0.02f;
+    e.mouthWidth = 0.34f;
+    e.smile = -0.45f;
+  } else if (Starts(state, "Victory")) {
+    e.eyeOpen = 0.85f;
+    e.browLift = 0.06f;
+    e.mouthWidth = 0.55f;
+    e.mouthOpen = 0.45f;
+    e.smile = 0.8f;
+    e.teeth = true;
+  }
+  // A blink now and then keeps a resting face alive.
+  if (e.eyeOpen > 0.3f && std::fmod(t + 1.3f, 3.7f) < 0.12f) e.eyeOpen = 0.05f;
+  if (struck < 0.3f) e.squash = 1 - struck / 0.3f;
+  return e;
+}
+
+}  // namespace
+
+void SceneRenderer::AddFacePart(const Mat4& head, MeshRenderer::Primitive primitive, Vec3 at,
+                                Vec3 size, float rollDegrees, Color color) {
+  // The features are a fraction of the head: tiny meshes unless the head fills a good part of
+  // the view (a close-up, a big window).
+  Mat4 model = glm::translate(head, at);
+  if (rollDegrees != 0) model = glm::rotate(model, glm::radians(rollDegrees), Vec3(0, 0, 1));
+  model = glm::scale(model, size);
+  const int slot = static_cast<int>(primitive) * kDetailLevels + faceDetail_;
+  if (color.a < 0.999f) {
+    AddMesh(model, color, transparent_);
+    transparentPrimitive_.push_back(slot);
+  } else {
+    AddMesh(model, color, opaque_[slot]);
+  }
+}
+
+void SceneRenderer::CollectFaces(Engine& engine, const Presentation& presentation) {
+  using P = MeshRenderer::Primitive;
+  squashes_.clear();
+  const Color white{0.97f, 0.97f, 0.95f, 1}, ink{0.07f, 0.06f, 0.08f, 1},
+      mouth{0.35f, 0.07f, 0.09f, 1};
+  for (Component* c : engine.ObjectsOfType<Animator>()) {
+    if (!Visible(*c)) continue;
+    const auto& animator = static_cast<const Animator&>(*c);
+    const Transform* head = &animator.object().transform();
+    for (const char* bone : {"Hips", "Spine", "Head"}) head = head ? head->Find(bone) : nullptr;
+    const Transform* skull = head ? head->Find("Mesh") : nullptr;
+    const MeshRenderer* skin = skull ? skull->object().GetComponent<MeshRenderer>() : nullptr;
+    if (!skin || !skin->enabled() || animator.layerCount() == 0) continue;
+    const Expression e = ExpressionFor(animator.currentState(0), animator.clipTime(0),
+                                       presentation.SinceStruck(animator.object()));
+    // The face sits on the front (+Z) of the skull's ellipsoid.
+    const Vec3 c0 = skull->localPosition();
+    const Vec3 r = glm::abs(skull->localScale()) * 0.5f;
+    const Mat4 m = head->localToWorld();
+    {
+      const Vec3 at = Vec3(m * Vec4(c0, 1));
+      const float depth = std::max(glm::dot(at - camera_.position, camera_.forward), 0.01f);
+      faceDetail_ = r.y * 2 * pixelsPerUnit_ / depth > 160 ? 1 : 2;
+    }
+    const auto onFace = [&](float x, float y, float out) {
+      const float z = std::sqrt(std::max(0.05f, 1 - x * x - y * y));
+      return c0 + Vec3(x * r.x, y * r.y, (z + out) * r.z);
+    };
+    if (e.squash > 0) {
+      // Flattened and widened about the skull's centre for a moment.
+      const float k = 0.14f * e.squash;
+      squashes_.push_back({skin, glm::scale(Mat4(1), Vec3(1 + k, 1 - k, 1 + k * 0.5f))});
+    }
+    const float eyeX = 0.37f, eyeY = 0.14f;
+    for (float side : {-1.f, 1.f}) {
+      const Vec3 eye = onFace(side * eyeX, eyeY, -0.02f);
+      const float w = 0.4f * r.x;
+      if (e.knockedOut) {
+        for (float tilt : {45.f, -45.f}) {
+          AddFacePart(m, P::Capsule, eye + Vec3(0, 0, 0.07f * r.z),
+                      Vec3(0.05f * r.x, w, 0.04f * r.z), tilt, ink);
+        }
+      } else if (e.eyeOpen < 0.2f) {
+        // Shut tight: a dark crease.
+        AddFacePart(m, P::Capsule, eye + Vec3(0, 0, 0.07f * r.z),
+                    Vec3(0.045f * r.x, w, 0.04f * r.z), 90 + side * 12.f, ink);
+      } else {
+        const float open = std::min(e.eyeOpen, 1.2f);
+        AddFacePart(m, P::Sphere, eye, Vec3(w, w * 1.15f * open, 0.26f * r.z), 0, white);
+        const float pupil = 0.19f * r.x;
+        AddFacePart(m, P::Sphere, eye + Vec3(0, 0, 0.13f * r.z),
+                    Vec3(pupil, pupil * std::min(1.f, open * 1.2f), 0.05f * r.z), 0, ink);
+      }
+      // Brows: thick strokes over the eyes; a positive tilt brings the inner ends down.
+      const Vec3 brow = onFace(side * eyeX, eyeY + 0.33f + e.browLift, 0.02f);
+      AddFacePart(m, P::Capsule, brow, Vec3(0.1f * r.x, 0.4f * r.x, 0.08f * r.z),
+                  90 - side * e.browTilt, ink);
+    }
+    // The mouth: a dark opening, or a line whose corners rise for a smile.
+    const Vec3 lips = onFace(0, -0.42f, -0.04f) * Vec3(1, 1, 0.94f);
+    if (e.mouthOpen > 0.12f) {
+      const float h = (0.06f + 0.3f * e.mouthOpen) * r.y;
+      AddFacePart(m, P::Sphere, lips - Vec3(0, e.smile * 0.05f * r.y, 0),
+                  Vec3(e.mouthWidth * r.x, h, 0.2f * r.z), 0, mouth);
+      if (e.teeth) {
+        AddFacePart(m, P::RoundedBox, lips + Vec3(0, h * 0.22f, 0.07f * r.z),
+                    Vec3(e.mouthWidth * r.x * 0.8f, h * 0.35f, 0.05f * r.z), 0, white);
+      }
+    } else {
+      for (float side : {-1.f, 1.f}) {
+        const float half = e.mouthWidth * 0.5f * r.x;
+        AddFacePart(m, P::Capsule,
+                    lips + Vec3(side * half * 0.5f, e.smile * 0.04f * r.y, 0.05f * r.z),
+                    Vec3(0.05f * r.y, half * 1.1f, 0.05f * r.z), 90 - side * e.smile * 30, mouth);
+      }
+    }
+    // The cheek that took the slap reddens with a hand print that fades over three seconds.
+    const float struck = presentation.SinceStruck(animator.object());
+    if (struck < 3) {
+      const float fade = 1 - struck / 3;
+      const Vec3 camLocal = Vec3(glm::inverse(m) * Vec4(camera_.position, 1));
+      const float side = camLocal.x >= 0 ? 1.f : -1.f;
+      const Vec3 cheek = onFace(side * 0.6f, -0.18f, -0.12f);
+      AddFacePart(m, P::Sphere, cheek, Vec3(0.3f * r.x, 0.34f * r.y, 0.3f * r.z), 0,
+                  {0.95f, 0.15f, 0.12f, 0.55f * fade});
+      for (int finger = 0; finger < 3; ++finger) {
+        const float fx = side * (0.5f + 0.1f * static_cast<float>(finger));
+        AddFacePart(m, P::Capsule, onFace(fx, 0.02f, -0.08f),
+                    Vec3(0.06f * r.x, 0.32f * r.y, 0.2f * r.z), side * 15.f,
+                    {0.8f, 0.05f, 0.05f, 0.5f * fade});
+      }
     }
   }
 }
@@ -573,42 +801,40 @@ void SceneRenderer::CollectFlares(Engine& engine, float aspect) {
 
 void SceneRenderer::DrawMeshes() {
   std::string error;
-  MeshProgram* program = MeshProgramFor(points_.size(), error);
-  if (!program) program = MeshProgramFor(0, error);
-  if (!program) return;
-  glUseProgram(program->program.id());
-  glUniformMatrix4fv(program->viewProj, 1, GL_FALSE, glm::value_ptr(camera_.viewProjection));
-  glUniform3fv(program->lightDir, 1, glm::value_ptr(lightDir_));
-  glUniform3fv(program->lightColor, 1, glm::value_ptr(lightColor_));
-  glUniform3f(program->sky, 0.55f, 0.58f, 0.66f);
-  glUniform3f(program->ground, 0.3f, 0.27f, 0.25f);
-  glUniform3fv(program->cameraPos, 1, glm::value_ptr(camera_.position));
-  if (!points_.empty()) {
-    float pos[kMaxPointLights * 4], col[kMaxPointLights * 3];
-    for (size_t i = 0; i < points_.size(); ++i) {
-      for (int k = 0; k < 4; ++k) pos[i * 4 + k] = points_[i].positionRange[k];
-      for (int k = 0; k < 3; ++k) col[i * 3 + k] = points_[i].color[k];
-    }
-    const auto n = static_cast<GLsizei>(points_.size());
-    glUniform4fv(program->pointPos, n, pos);
-    glUniform3fv(program->pointColor, n, col);
-  }
+  MeshProgram* fighters = MeshProgramFor(false, points_.size(), error);
+  if (!fighters) fighters = MeshProgramFor(false, 0, error);
+  MeshProgram* arena = MeshProgramFor(true, points_.size(), error);
+  if (!arena) arena = MeshProgramFor(true, 0, error);
+  if (!fighters || !arena) return;
 
-  // One upload for the frame: opaque groups by mesh, then the transparent ones. Near before
-  // far, and the round parts (the fighters) before the boxes and planes (floor, walls), so the
-  // depth test throws away hidden pixels before they are lit.
+  // One upload for the frame: the fighters' groups by mesh, the arena's, then the transparent
+  // ones. Near before far within a group, so the depth test throws away hidden pixels before
+  // they are lit.
   const auto depthOf = [&](const MeshInstance& m) {
     return glm::dot(Vec3(m.model[12], m.model[13], m.model[14]) - camera_.position,
                     camera_.forward);
   };
+  const auto nearFirst = [&](const MeshInstance& a, const MeshInstance& b) {
+    return depthOf(a) < depthOf(b);
+  };
   meshUpload_.clear();
-  size_t first[kSlots];
-  for (int p : kDrawOrder) {
-    std::stable_sort(
-        opaque_[p].begin(), opaque_[p].end(),
-        [&](const MeshInstance& a, const MeshInstance& b) { return depthOf(a) < depthOf(b); });
-    first[p] = meshUpload_.size();
-    meshUpload_.insert(meshUpload_.end(), opaque_[p].begin(), opaque_[p].end());
+  size_t first[kSlots], arenaFirst[kSlots];
+  for (int primitive : kPrimitiveOrder) {
+    for (int detail = 0; detail < kDetailLevels; ++detail) {
+      const int p = primitive * kDetailLevels + detail;
+      // std::sort, not stable_sort: the stable one takes a scratch buffer from the heap.
+      std::sort(opaque_[p].begin(), opaque_[p].end(), nearFirst);
+      first[p] = meshUpload_.size();
+      meshUpload_.insert(meshUpload_.end(), opaque_[p].begin(), opaque_[p].end());
+    }
+  }
+  for (int primitive : kPrimitiveOrder) {
+    for (int detail = 0; detail < kDetailLevels; ++detail) {
+      const int p = primitive * kDetailLevels + detail;
+      std::sort(arena_[p].begin(), arena_[p].end(), nearFirst);
+      arenaFirst[p] = meshUpload_.size();
+      meshUpload_.insert(meshUpload_.end(), arena_[p].begin(), arena_[p].end());
+    }
   }
   const size_t transparentFirst = meshUpload_.size();
   // Far to near, so the blend sees what lies behind.
@@ -657,20 +883,28 @@ void SceneRenderer::DrawMeshes() {
         reinterpret_cast<void*>(static_cast<size_t>(firstIndex_[p]) * sizeof(uint16_t)),
         static_cast<GLsizei>(count));
   };
+  auto drawGroups = [&](std::vector<MeshInstance>* lists, const size_t* starts) {
+    for (int primitive : kPrimitiveOrder) {
+      // A plane has one side only; seen from below it must still show.
+      if (primitive == static_cast<int>(MeshRenderer::Primitive::Plane)) glDisable(GL_CULL_FACE);
+      for (int detail = 0; detail < kDetailLevels; ++detail) {
+        const int p = primitive * kDetailLevels + detail;
+        if (!lists[p].empty()) drawPrimitive(p, starts[p], lists[p].size());
+      }
+      glEnable(GL_CULL_FACE);
+    }
+  };
 
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  for (int p : kDrawOrder) {
-    // A plane has one side only; seen from below it must still show.
-    if (p / kDetailLevels == static_cast<int>(MeshRenderer::Primitive::Plane)) {
-      glDisable(GL_CULL_FACE);
-    }
-    if (!opaque_[p].empty()) drawPrimitive(p, first[p], opaque_[p].size());
-    glEnable(GL_CULL_FACE);
-  }
+  UseMeshProgram(*fighters);
+  drawGroups(opaque_, first);
+  UseMeshProgram(*arena);
+  drawGroups(arena_, arenaFirst);
   if (!order.empty()) {
+    UseMeshProgram(*fighters);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -708,14 +942,21 @@ void SceneRenderer::DrawQuads(Range range, const Mat4& viewProjection, bool dept
   glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::Draw(Engine& engine, int width, int height) {
+void SceneRenderer::Draw(Engine& engine, int width, int height, const Presentation& presentation) {
   const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-  camera_ = CameraView::FromScene(engine, aspect);
+  camera_ = CameraView::FromScene(engine, aspect, presentation.camera());
   glClearColor(camera_.background.r, camera_.background.g, camera_.background.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   quads_.clear();
-  CollectMeshes(engine, static_cast<float>(height));
+  for (auto& list : opaque_) list.clear();
+  for (auto& list : arena_) list.clear();
+  transparent_.clear();
+  transparentPrimitive_.clear();
+  // Pixels per world unit at one unit in front of the camera.
+  pixelsPerUnit_ = camera_.projection[1][1] * static_cast<float>(height) / 2;
+  CollectFaces(engine, presentation);
+  CollectMeshes(engine);
   CollectLights(engine);
   CollectShadows(engine);
   CollectSprites(engine);

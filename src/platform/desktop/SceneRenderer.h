@@ -1,7 +1,7 @@
-// Draws the 3D part of a frame from the scene's components: lit primitive meshes, blob shadows
-// under the animated fighters, sprites, particle bursts and lens flares, through the "Main
-// Camera". Everything is rebuilt from the scene every frame into reused buffers; the scene
-// stays the only truth.
+// Draws the 3D part of a frame from the scene's components: lit primitive meshes, the fighters'
+// faces, blob shadows under the animated fighters, sprites, particle bursts and lens flares,
+// through the view of core/ViewCamera.h (the "Main Camera", framing the duel). Everything is
+// rebuilt from the scene every frame into reused buffers; the scene stays the only truth.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Math.h"
+#include "core/ViewCamera.h"
 #include "platform/desktop/GlProgram.h"
 #include "platform/desktop/Meshes.h"
 
@@ -30,9 +31,11 @@ struct CameraView {
   Vec3 right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
   Color background{0.32f, 0.55f, 0.85f, 1};
 
-  // The camera of the scene ("Main Camera", else the first active Camera, else defaults).
-  static CameraView FromScene(const Engine& engine, float aspect);
+  // The camera the window draws `engine`'s scene with (core/ViewCamera.h).
+  static CameraView FromScene(const Engine& engine, float aspect, const CameraNudge& nudge = {});
 };
+
+class Presentation;
 
 class SceneRenderer {
  public:
@@ -43,7 +46,8 @@ class SceneRenderer {
   bool Init(std::string& error);
   // Draws into the current viewport, `width` x `height` pixels. Clears it first with the
   // camera's background colour.
-  void Draw(Engine& engine, int width, int height);
+  // The presentation adds its camera effects and tells the faces how long ago they were struck.
+  void Draw(Engine& engine, int width, int height, const Presentation& presentation);
   const CameraView& camera() const { return camera_; }
 
  private:
@@ -65,7 +69,10 @@ class SceneRenderer {
   };
   enum Shape { kRect = 0, kDisc = 1, kSoft = 2, kRing = 3, kStreak = 4, kBlob = 5 };
 
-  void CollectMeshes(Engine& engine, float viewportHeight);
+  void CollectMeshes(Engine& engine);
+  void CollectFaces(Engine& engine, const Presentation& presentation);
+  void AddFacePart(const Mat4& head, MeshRenderer::Primitive primitive, Vec3 at, Vec3 size,
+                   float rollDegrees, Color color);
   void CollectLights(Engine& engine);
   void CollectShadows(Engine& engine);
   void CollectSprites(Engine& engine);
@@ -82,9 +89,11 @@ class SceneRenderer {
     GLint viewProj = -1, lightDir = -1, lightColor = -1, sky = -1, ground = -1, cameraPos = -1,
           pointPos = -1, pointColor = -1;
   };
-  MeshProgram* MeshProgramFor(size_t pointLights, std::string& error);
+  // `arena`: the cheap look for the large flat parts.
+  MeshProgram* MeshProgramFor(bool arena, size_t pointLights, std::string& error);
+  void UseMeshProgram(MeshProgram& program);
 
-  MeshProgram meshPrograms_[5];  // by number of point lights, 0..4
+  MeshProgram meshPrograms_[2][5];  // fighters / arena, by number of point lights, 0..4
   GlProgram quadProgram_;
   GLint uQuadViewProj_ = -1;
 
@@ -101,6 +110,7 @@ class SceneRenderer {
   CameraView camera_;
   // Per-frame scratch, kept between frames so a steady scene allocates nothing.
   std::vector<MeshInstance> opaque_[kSlots];
+  std::vector<MeshInstance> arena_[kSlots];
   std::vector<MeshInstance> transparent_;
   std::vector<int> transparentPrimitive_;
   std::vector<MeshInstance> meshUpload_;
@@ -117,6 +127,14 @@ class SceneRenderer {
   Vec3 lightDir_{-0.32f, -0.77f, 0.56f};
   Vec3 lightColor_{1, 0.96f, 0.9f};
   std::vector<Bounds> bounds_;  // world boxes of this frame's meshes
+  // Heads squashed by a slap this frame: the head mesh and the squash to apply in its space.
+  struct Squash {
+    const MeshRenderer* mesh;
+    Mat4 local;
+  };
+  std::vector<Squash> squashes_;
+  float pixelsPerUnit_ = 1;  // at one unit in front of the camera, this frame
+  int faceDetail_ = 2;       // mesh detail of the face being collected
 };
 
 }  // namespace slap::desktop

@@ -32,6 +32,9 @@ void Sound::Start(Engine& engine, bool muted) {
     const auto* source = static_cast<const AudioSource*>(c);
     if (source->clip) preload_.push_back(KeyOf(*source->clip));
   }
+  // The impact layers are the window's own.
+  preload_.push_back(KeyOf(AudioClip{"thump", 0.45f}));
+  preload_.push_back(KeyOf(AudioClip{"crack", 0.2f}));
   state_ = State::Opening;
   // Only the opener touches the mixer until openerDone_ says it has finished.
   opener_ = SDL_CreateThread(
@@ -114,6 +117,21 @@ Mix_Chunk* Sound::ChunkFor(const AudioClip& clip) {
   const ClipKey key = KeyOf(clip);
   auto it = chunks_.find(key);
   return it != chunks_.end() ? it->second->chunk : MakeChunk(key);
+}
+
+void Sound::Impact(float strength, bool perfect) {
+  if (state_ != State::Open || muted_) return;
+  const auto play = [&](const char* name, float length, float level) {
+    Mix_Chunk* chunk = ChunkFor(AudioClip{name, length});
+    const int channel = chunk ? Mix_PlayChannel(-1, chunk, 0) : -1;
+    if (channel < 0) return;
+    // Not owned by any source: a voice that finds its channel taken lets it go.
+    if (channel < kChannels) channelOwner_[static_cast<size_t>(channel)] = 0;
+    Mix_Volume(channel,
+               static_cast<int>(std::lround(std::clamp(level, 0.f, 1.f) * MIX_MAX_VOLUME)));
+  };
+  play("thump", 0.45f, 0.25f + 0.6f * strength);
+  if (perfect) play("crack", 0.2f, 0.8f);
 }
 
 void Sound::Halt(Voice& voice) {

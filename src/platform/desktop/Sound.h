@@ -36,6 +36,9 @@ class Sound {
   // per frame.
   void Sync(Engine& engine);
   void Close();
+  // A slap landed: layers a boom under the scene's slap sound, as loud as the slap is strong
+  // (0..1), and a crack on a perfect one.
+  void Impact(float strength, bool perfect);
   void SetMuted(bool muted) { muted_ = muted; }
   bool muted() const { return muted_; }
 

@@ -89,6 +89,34 @@ void Slap(Clip& c, int variant) {
   }
 }
 
+// The body under a hard slap: a falling sub-bass boom with a short noisy knock on top.
+void Thump(Clip& c) {
+  Noise noise(4242);
+  float phase = 0, low = 0;
+  for (size_t i = 0; i < c.mono.size(); ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(c.rate);
+    const float freq = 48 + 90 * std::exp(-t * 25);
+    phase += kTau * freq / static_cast<float>(c.rate);
+    low += 0.08f * (noise.Next() - low);
+    const float attack = std::min(1.f, t / 0.002f);
+    c.mono[i] = attack * (std::sin(phase) * std::exp(-t * 9) + 2.5f * low * std::exp(-t * 40));
+  }
+}
+
+// A bright whip-crack for a perfect slap: high noise bursting and dying within 0.1 s.
+void Crack(Clip& c) {
+  Noise noise(777);
+  float prev = 0;
+  for (size_t i = 0; i < c.mono.size(); ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(c.rate);
+    const float w = noise.Next();
+    const float high = w - prev;
+    prev = w;
+    const float ring = std::sin(kTau * 2400 * t) * std::exp(-t * 35) * 0.3f;
+    c.mono[i] = (high * std::exp(-t * 45) + ring) * std::min(1.f, t / 0.0008f);
+  }
+}
+
 // A voice: a buzzy glottal source with a pitch glide through two moving formants.
 void Voice(Clip& c, float length, float pitchFrom, float pitchTo, float f1From, float f1To,
            float f2From, float f2To, uint32_t seed) {
@@ -201,6 +229,10 @@ std::vector<int16_t> SynthesizeClip(std::string_view name, float seconds, int ra
     Cheer(clip, variant);
   } else if (StartsWith(lower, "coin")) {
     Coin(clip);
+  } else if (StartsWith(lower, "thump")) {
+    Thump(clip);
+  } else if (StartsWith(lower, "crack")) {
+    Crack(clip);
   } else {
     Blip(clip);
   }

@@ -51,6 +51,13 @@ void main() {
     vec2 p = (vUv - 0.5) * 2.0;
     float d = (length(p) - 1.0) * 0.5 * min(vShape.y, vShape.z);
     a = clamp(0.5 - d / max(fwidth(d), 0.0001), 0.0, 1.0);
+  } else if (mode == 4) {
+    // A play sign: a triangle pointing right, its corners a little rounded.
+    vec2 p = (vUv - 0.5) * 2.0;
+    p.x += 0.15;
+    float d = max(abs(p.y) * 0.866 + p.x * 0.5, -p.x - 0.5) - 0.4;
+    d *= 0.5 * min(vShape.y, vShape.z);
+    a = clamp(0.5 - d / max(fwidth(d), 0.0001), 0.0, 1.0);
   }
   fragColor = vec4(vColor.rgb, vColor.a * a);
 }
@@ -161,6 +168,15 @@ void UiRenderer::DrawImage(const UiImage& image, const CanvasRect& rect, Color t
     radius = std::min(0.3f * std::min(rect.w, rect.h), 48.f);
   } else if (image.sprite == "circle") {
     mode = kEllipse;
+  } else if (image.sprite == "play") {
+    mode = kPlay;
+  } else if (image.sprite == "coin") {
+    // A coin: a darker rim around a bright face.
+    const Color c = Mul(image.color, tint);
+    Shape(rect, Mul(c, {0.8f, 0.62f, 0.25f, 1}), kEllipse, 0);
+    const float inset = std::min(rect.w, rect.h) * 0.13f;
+    Shape({rect.x + inset, rect.y + inset, rect.w - 2 * inset, rect.h - 2 * inset}, c, kEllipse, 0);
+    return;
   }
   Shape(rect, Mul(image.color, tint), mode, radius, image.filled ? image.fillAmount() : 1);
 }

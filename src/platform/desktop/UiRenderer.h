@@ -32,7 +32,7 @@ class UiRenderer {
     float r, g, b, a;
     float mode, w, h, radius;
   };
-  enum Mode { kSolid = 0, kText = 1, kRounded = 2, kEllipse = 3 };
+  enum Mode { kSolid = 0, kText = 1, kRounded = 2, kEllipse = 3, kPlay = 4 };
 
   // The turn of the widgets being drawn, as canvas x' = a x + b y + tx, y' = c x + d y + ty.
   struct Turn {

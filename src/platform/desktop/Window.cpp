@@ -14,10 +14,13 @@
 #include <vector>
 
 #include "core/Engine.h"
+#include "core/Media.h"
 #include "platform/desktop/Letterbox.h"
 #include "platform/desktop/Multisample.h"
 #include "platform/desktop/Overlay.h"
+#include "platform/desktop/Presentation.h"
 #include "platform/desktop/SceneRenderer.h"
+#include "platform/desktop/SceneTarget.h"
 #include "platform/desktop/Sound.h"
 #include "platform/desktop/UiRenderer.h"
 #include "platform/desktop/WindowInput.h"
@@ -133,6 +136,13 @@ void AddWindowFlags(CLI::App& app, WindowOptions& o) {
                  "Advance the game by exactly this many seconds per frame instead of real time")
       ->check(CLI::Range(0.0, 1.0));
   app.add_flag("--mute", o.muted, "Start with the sound off (M switches)");
+  app.add_flag_function(
+      "--no-effects", [&o](std::int64_t) { o.effects = false; },
+      "No hit-stop, shake, slow motion, damage numbers or flying coins");
+  app.add_option("--render-scale", o.renderScale,
+                 "Draw the 3D scene at this fraction of the window (0 = automatic: full size "
+                 "unless frames run late on a software renderer)")
+      ->check(CLI::Range(0.0, 1.0));
   app.add_flag("--stats", o.stats,
                "Log the time to the first frame and the frame rate (over the second half of a "
                "--frames run)");
@@ -191,6 +201,10 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
            " on " + renderer);
   desktop::Multisample multisample(desktop::Multisample::Choose(options.msaa, renderer));
 
+  // On a software rasteriser the 3D scene shrinks when frames run late: to stay within the
+  // display's frame with vsync, and within 120 frames a second without.
+  desktop::SceneTarget target(software ? (vsync ? 0.8 / 60 : 1.0 / 120) : 0);
+  if (options.renderScale > 0) target.Fix(options.renderScale);
   desktop::SceneRenderer scene;
   desktop::UiRenderer ui;
   if (!scene.Init(error) || !ui.Init(error)) {
@@ -206,6 +220,9 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
   input.SetScript(options.script);
   input.SetOverlay(options.overlay);
   std::vector<OverlayItem> overlayItems;
+  desktop::Presentation presentation(options.effects);
+  Ref<SoundSwitch> soundSwitch;
+  bool switchOn = true;
   engine.SetInputBackend(&input);
 
   int windowW = 0, windowH = 0, drawW = 0, drawH = 0;
@@ -227,7 +244,14 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       glViewport(vx, vy, vw, vh);
       glEnable(GL_SCISSOR_TEST);
       glScissor(vx, vy, vw, vh);
-      scene.Draw(engine, vw, vh);
+      int sw = vw, sh = vh;
+      target.Begin(vw, vh, multisample.framebuffer(), sw, sh);
+      scene.Draw(engine, sw, sh, presentation);
+      target.End(multisample.framebuffer(), vx, vy, vw, vh);
+      glViewport(vx, vy, vw, vh);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(vx, vy, vw, vh);
+      presentation.SetView(scene.camera().viewProjection);
       ui.Draw(engine, overlayItems);
       glDisable(GL_SCISSOR_TEST);
     }
@@ -265,6 +289,10 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
         if (event.key.keysym.sym == SDLK_m) {
           sound.SetMuted(!sound.muted());
           log.Info(sound.muted() ? "Sound off" : "Sound on");
+          if (SoundSwitch* sw = soundSwitch.get()) {
+            sw->on = !sound.muted();
+            switchOn = sw->on;
+          }
         } else if (event.key.keysym.sym == SDLK_F11) {
           fullscreen = !fullscreen;
           SDL_SetWindowFullscreen(session.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -280,12 +308,42 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     const double real = std::chrono::duration<double>(now - last).count();
     last = now;
     if (frame >= 2) longestFrame = std::max(longestFrame, real);
-    const double dt = options.fixedStep > 0 ? options.fixedStep : std::min(real, kMaxFrameDelta);
-    engine.Step(dt);
+    // The window's own time drives the presentation; the game gets its share of it (none in a
+    // hit-stop, a little in slow motion), always in whole fixed steps when there are any.
+    const double frameTime =
+        options.fixedStep > 0 ? options.fixedStep : std::min(real, kMaxFrameDelta);
+    const double step = presentation.GameStep(frameTime, options.fixedStep);
+    if (step > 0) engine.Step(step);
+    // The pause panel's sound switch and the M key are one setting, which outlives the match
+    // scene: a new scene's switch is set to what the window plays.
+    {
+      const auto& switches = engine.ObjectsOfType<SoundSwitch>();
+      SoundSwitch* sw = switches.empty() ? nullptr : static_cast<SoundSwitch*>(switches.front());
+      if (sw && soundSwitch.get() != sw) {
+        soundSwitch = sw;
+        if (sw->on == sound.muted()) sw->on = !sound.muted();
+      } else if (sw && sw->on != switchOn) {
+        sound.SetMuted(!sw->on);
+        log.Info(sound.muted() ? "Sound off" : "Sound on");
+      }
+      if (sw) switchOn = sw->on;
+    }
     sound.Sync(engine);
+    presentation.Update(engine, frameTime);
+    if (presentation.impactThisFrame() >= 0) {
+      sound.Impact(presentation.impactThisFrame(), presentation.perfectThisFrame());
+    }
     overlayItems.clear();
+    presentation.Describe(overlayItems);
     if (options.overlay) options.overlay->Describe(overlayItems);
+    const Clock::time_point drawStart = Clock::now();
     drawFrame();
+    if (software) {
+      // A software rasteriser draws when it is flushed: finishing here times the drawing alone,
+      // without the wait for the display.
+      glFinish();
+      target.FrameTook(std::chrono::duration<double>(Clock::now() - drawStart).count());
+    }
     ++frame;
     if (options.frames > 0 && frame >= options.frames) {
       if (!options.screenshotPath.empty()) {
@@ -318,9 +376,10 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     char line[200];
     std::snprintf(line, sizeof line,
                   "Window: %ld frames at %dx%d, %.1f frames per second over frames %ld to %ld, "
-                  "longest frame %.1f ms",
+                  "longest frame %.1f ms, 3D at %d%%",
                   frame, drawW, drawH, static_cast<double>(frame - from) / std::max(seconds, 1e-9),
-                  from + 1, frame, longestFrame * 1000.0);
+                  from + 1, frame, longestFrame * 1000.0,
+                  static_cast<int>(std::lround(target.scale() * 100)));
     log.Info(line);
   }
   engine.SetInputBackend(nullptr);

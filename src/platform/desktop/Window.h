@@ -26,6 +26,12 @@ struct WindowOptions {
   double fixedStep = 0;        // > 0: every frame advances the game by exactly this (seconds)
   bool muted = false;
   bool stats = false;  // log the time to the first frame and, at the end, the frame rate
+  // Hit-stop, shake, punch-in, slow motion, damage numbers and flying coins. They hold the game
+  // back by whole steps and never change what it does.
+  bool effects = true;
+  // Share of the canvas's pixels (per side) the 3D scene is drawn at; 0: chosen as it goes, full
+  // size unless a software rasteriser runs late.
+  float renderScale = 0;
   // When set, the pointer comes from this script instead of the mouse (tests, demos).
   InputBackend* script = nullptr;
   // When set, the window closes after the frame in which this turns true (a script's quit).
@@ -47,7 +53,8 @@ int OpenDisplay();
 int RunWindow(Engine& engine, const WindowOptions& options);
 
 // The window's command-line flags (--width, --height, --fullscreen, --screenshot, --no-vsync,
-// --msaa, --fixed-step, --mute, --stats). --frames stays with the caller, which shares it.
+// --msaa, --fixed-step, --mute, --stats, --no-effects, --render-scale). --frames stays with the
+// caller, which shares it.
 void AddWindowFlags(CLI::App& app, WindowOptions& options);
 
 }  // namespace slap

@@ -15,6 +15,8 @@ class Multisample {
   // graphics hardware and none on a software rasteriser (named by `renderer`), where
   // multisampling costs more than half the frame rate; never more than the context offers.
   static int Choose(int requested, const std::string& renderer);
+  // llvmpipe, softpipe or SwiftShader: a renderer that draws on the processor.
+  static bool IsSoftware(const std::string& renderer);
   ~Multisample();
   Multisample(const Multisample&) = delete;
   Multisample& operator=(const Multisample&) = delete;

@@ -199,6 +199,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
   const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   log.Info(std::string("Window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
            " on " + renderer);
+  const bool software = desktop::Multisample::IsSoftware(renderer);
   desktop::Multisample multisample(desktop::Multisample::Choose(options.msaa, renderer));
 
   // On a software rasteriser the 3D scene shrinks when frames run late: to stay within the

@@ -16,6 +16,7 @@
 #include "platform/desktop/Letterbox.h"
 #include "platform/desktop/Multisample.h"
 #include "platform/desktop/Overlay.h"
+#include "platform/desktop/Presentation.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/UiRenderer.h"
 #include "platform/gl/Gl.h"
@@ -47,7 +48,7 @@ EM_JS(void, OpenTab, (const char* url),
 // WebGL names itself "WebKit WebGL"; the driver underneath says whether it is software.
 EM_JS(void, UnmaskedRenderer, (char* out, int size), {
   var info = GLctx.getExtension('WEBGL_debug_renderer_info');
-  stringToUTF8(info ? String(GLctx.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '', out, size);
+  stringToUTF8(info ? String(GLctx.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "", out, size);
 });
 
 struct PageState {
@@ -55,6 +56,8 @@ struct PageState {
   PageOptions options;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
   std::unique_ptr<desktop::Multisample> multisample;
+  // The window's presentation effects (hit-stop, shake, popups) are not on the page yet.
+  desktop::Presentation presentation{false};
   desktop::SceneRenderer scene;
   desktop::UiRenderer ui;
   web::PageSound sound;
@@ -118,7 +121,7 @@ void Draw(PageState& page) {
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
-    page.scene.Draw(*page.engine, vw, vh);
+    page.scene.Draw(*page.engine, vw, vh, page.presentation);
     page.ui.Draw(*page.engine, page.overlayItems);
     glDisable(GL_SCISSOR_TEST);
   }

@@ -104,7 +104,8 @@ void BindEffects(Engine& e, SceneObject& controller, const Hud& hud) {
   } panels[] = {{hud.panelWin, "Win", {0, "PlayParticle", Name("p3", {0.35f})}},
                 {hud.panelLose, "Lose", {0, "AddScaleBtn", Name("BtnSlapReward", {0.6f})}}};
   for (const auto& p : panels) {
-    const std::string title = p.prefix + "Title", box = p.prefix + "RewardBox";
+    // The reward's plaque grows, not the whole card: the card stays up behind the buttons.
+    const std::string title = p.prefix + "Title", box = p.prefix + "Reward";
     Require(*p.panel, title).transform().SetLocalPosition(Vec3(0, kTitleDrop, 0));
     Require(*p.panel, box).transform().SetLocalScale(Vec3(0, 0, 1));
     Entrance(*p.panel, p.prefix + "PanelIn", 1,

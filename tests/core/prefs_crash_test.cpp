@@ -200,8 +200,11 @@ TEST(PrefsCrash, KillingTheGameAtRandomMomentsNeverLosesOrMixesASave) {
                                                                     {"k", 0},
                                                                     {"unknown.key", 99},
                                                                     {"zz", 0x5a5a5a}}));
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  // A fresh seed each run; SLAPDUEL_CRASH_SEED=<seed> reruns the rounds of a failure.
+  const char* given = std::getenv("SLAPDUEL_CRASH_SEED");
+  const unsigned seed = given ? static_cast<unsigned>(std::stoul(given)) : std::random_device{}();
+  SCOPED_TRACE(testing::Message() << "seed " << seed << " (rerun with SLAPDUEL_CRASH_SEED=" << seed
+                                  << ")");
   std::mt19937 rng(seed);
 
   uint64_t lastGeneration = 1;  // newest known durable, over all rounds

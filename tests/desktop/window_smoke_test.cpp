@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -156,7 +157,12 @@ class WindowSmokeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    if (!display_.Start(1280, 1024, why)) GTEST_SKIP() << "no virtual display: " << why;
+    if (!display_.Start(1280, 1024, why)) {
+      // On a build machine (CI set) the display is part of what is tested: a display that cannot
+      // start fails these tests rather than turning them into skips in a green run.
+      if (std::getenv("CI")) FAIL() << "no virtual display under CI: " << why;
+      GTEST_SKIP() << "no virtual display: " << why;
+    }
     dir_ = fs::temp_directory_path() /
            ("slapduel-window-" + std::to_string(getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());

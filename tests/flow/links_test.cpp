@@ -113,7 +113,7 @@ TEST_F(Links, WinPanelComesInThroughTheService) {
   Run(1.5);
   SceneObject& title = Obj("WinTitle");
   EXPECT_FLOAT_EQ(title.transform().localPosition().y, 0);
-  EXPECT_EQ(Obj("WinRewardBox").transform().localScale(), Vec3(1, 1, 0));
+  EXPECT_EQ(Obj("WinReward").transform().localScale(), Vec3(1, 1, 0));
   EXPECT_GE(Obj("PanelThud").Require<AudioSource>().playSerial(), 1u);
   EXPECT_NE(Obj("BtnCoinX2").GetComponent<ScaleBtnEffect>(), nullptr);
   EXPECT_EQ(FaultLines(), 0u);

@@ -164,7 +164,7 @@ void Presentation::Struck(Engine& engine, bool enemy, int damage, bool knockout)
   camera_.focus = head;
   punchTarget_ = 0.55f + 0.45f * std::min(strength, 1.f);
   punchHold_ = static_cast<float>(rateHold_) + (knockout ? 0.6f : 0.25f);
-  popups_.push_back({head + Vec3(0, 0.3f, 0), damage, perfect, knockout, 0});
+  popups_.push_back({head + Vec3(0, 0.22f, 0), damage, perfect, knockout, 0});
 }
 
 void Presentation::WatchCoins(Engine& engine) {
@@ -236,7 +236,7 @@ void Presentation::Describe(std::vector<OverlayItem>& items) const {
     const float t = p.age / kPopupLife;
     const float pop = p.age < 0.12f ? 0.6f + 0.9f * (p.age / 0.12f)
                                     : 1.5f - 0.3f * Smooth((p.age - 0.12f) / 0.2f);
-    const Vec2 at = ToCanvas(p.world) - Vec2(0, 160.f * Smooth(t));
+    const Vec2 at = ToCanvas(p.world) - Vec2(0, 90.f * Smooth(t));
     const float alpha = 1 - Smooth((t - 0.65f) / 0.35f);
     const float size = (p.knockout ? 110.f : 84.f) * pop;
     OverlayItem item;

@@ -94,42 +94,40 @@ class DrawRanges : public DuelFixture {
 
 constexpr int kDraws = 600;
 
-TEST_F(DrawRanges, WinRewardIsFiftyToNinetyNineWithCheerAndVictoryOneToThree) {
-  StartFrozenDuel();
-  gc().EnemyHealth->transform().GetChild(0).Require<UiText>().text = "0";  // every slap kills
-  Heard cheer(*this, "cheer", 1, 3);
-  SlapSound sound(*this);
-  Tally victory, cheers, sounds;
-  EXPECT_TRUE(DrawsExactly(50, 99, 2000, [&] {
-    player().CheckWin();
-    ++victory[TakeTrigger(playerAnim(), "Victory", 3)];
-    ++cheers[cheer.Take()];
-    ++sounds[sound.Take()];
-    return Pref(keys::TempCoin);
-  }));
-  EXPECT_TRUE(CoversExactly(victory, 1, 3));
-  EXPECT_TRUE(CoversExactly(cheers, 1, 3));
-  EXPECT_TRUE(CoversExactly(sounds, 0, 5));
-  EXPECT_FALSE(log->Contains("not found"));
-}
-
-TEST_F(DrawRanges, LossRewardIsTenToTwentyNineWithCryAndVictoryOneToThree) {
-  StartFrozenDuel();
-  gc().PlayerHealth->transform().GetChild(0).Require<UiText>().text = "0";  // every slap kills
-  Heard oh(*this, "oh", 1, 3);
-  SlapSound sound(*this);
-  Tally victory, cries, sounds;
-  EXPECT_TRUE(DrawsExactly(10, 29, kDraws, [&] {
-    enemy().CheckEnemyWin();
-    ++victory[TakeTrigger(enemyAnim(), "Victory", 3)];
-    ++cries[oh.Take()];
-    ++sounds[sound.Take()];
-    return Pref(keys::TempCoin);
-  }));
-  EXPECT_TRUE(CoversExactly(victory, 1, 3));
-  EXPECT_TRUE(CoversExactly(cries, 1, 3));
-  EXPECT_TRUE(CoversExactly(sounds, 0, 5));
-  EXPECT_FALSE(log->Contains("not found"));
+// A killing slap, again and again: the reward stored for the panel, the winner's victory, the
+// sound of the end and the slap sound.
+TEST_F(DrawRanges, EndingsDrawTheirRewardVictoryAndSounds) {
+  struct Ending {
+    const char* name;
+    bool playerWins;
+    int lo, hi, draws;
+    const char* endSound;
+  };
+  for (const Ending& c :
+       {Ending{"win", true, 50, 99, 2000, "cheer"}, Ending{"loss", false, 10, 29, kDraws, "oh"}}) {
+    SCOPED_TRACE(c.name);
+    StartFrozenDuel();
+    SceneObject& loser = c.playerWins ? *gc().EnemyHealth : *gc().PlayerHealth;
+    loser.transform().GetChild(0).Require<UiText>().text = "0";  // every slap kills
+    Heard end(*this, c.endSound, 1, 3);
+    SlapSound sound(*this);
+    Tally victory, ends, sounds;
+    EXPECT_TRUE(DrawsExactly(c.lo, c.hi, c.draws, [&] {
+      if (c.playerWins) {
+        player().CheckWin();
+      } else {
+        enemy().CheckEnemyWin();
+      }
+      ++victory[TakeTrigger(c.playerWins ? playerAnim() : enemyAnim(), "Victory", 3)];
+      ++ends[end.Take()];
+      ++sounds[sound.Take()];
+      return Pref(keys::TempCoin);
+    }));
+    EXPECT_TRUE(CoversExactly(victory, 1, 3));
+    EXPECT_TRUE(CoversExactly(ends, 1, 3));
+    EXPECT_TRUE(CoversExactly(sounds, 0, 5));
+    EXPECT_FALSE(log->Contains("not found"));
+  }
 }
 
 TEST_F(DrawRanges, PowerBoosterAddsFiveToNineAndThePracticeOneTenToNineteen) {

@@ -197,13 +197,18 @@ TEST_F(HelperTweens, LoopModesOfRotateFun) {
 }
 
 TEST_F(HelperTweens, EaseSettingPicksTheCurveOfTheSameName) {
-  // Out-back overshoots, in-back first swings the other way, linear does neither.
+  // Out-back overshoots, in-back first swings the other way, linear does neither. Halfway
+  // through the second, each stands where its curve says: linear 0.5 of the way, out-back
+  // 1 + 2.70158 * (-0.5)^3 + 1.70158 * (-0.5)^2 = 1.0877, in-back 2.70158 * 0.5^3 - 1.70158 *
+  // 0.5^2 = -0.0877.
   struct Case {
     E ease;
     bool overshoots, undershoots;
+    float half;
   };
-  for (const Case& c : {Case{E::linear, false, false}, Case{E::easeOutBack, true, false},
-                        Case{E::easeInBack, false, true}}) {
+  for (const Case& c :
+       {Case{E::linear, false, false, 0.5f}, Case{E::easeOutBack, true, false, 1.0877f},
+        Case{E::easeInBack, false, true, -0.0877f}}) {
     SCOPED_TRACE(static_cast<int>(c.ease));
     Stage([](Engine& e) { e.CreateObject("T"); });
     Call("RotateFun", {std::string("T"), true, static_cast<int>(c.ease), static_cast<int>(L::none),
@@ -214,6 +219,9 @@ TEST_F(HelperTweens, EaseSettingPicksTheCurveOfTheSameName) {
       const float z = DeltaAngle(0, Obj("T").transform().localEulerAngles().z);
       lo = std::min(lo, z);
       hi = std::max(hi, z);
+      if (i == 29) {
+        EXPECT_NEAR(z, 90 * c.half, 0.01f) << "at 0.5 s";
+      }
     }
     EXPECT_EQ(hi > 90.01f, c.overshoots);
     EXPECT_EQ(lo < -0.01f, c.undershoots);

@@ -1,5 +1,6 @@
 #include "platform/desktop/Meshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <numbers>
@@ -230,12 +231,7 @@ MeshData Hand(bool coarse) {
     v.ny = n.y;
     v.nz = n.z;
   }
-  MeshData thumb;
-  const int rings = coarse ? 2 : 4;
-  std::vector<ProfilePoint> profile = CapProfile(0.25f, 0.25f, true, rings);
-  std::vector<ProfilePoint> lower = CapProfile(-0.25f, 0.25f, false, rings);
-  profile.insert(profile.end(), lower.begin(), lower.end());
-  Revolve(thumb, profile, coarse ? 6 : 10);
+  const MeshData thumb = Capsule(coarse ? 2 : 1);
   const Mat4 place = glm::translate(Mat4(1), Vec3(0, 0.1f, 0.28f)) *
                      glm::rotate(Mat4(1), glm::radians(35.f), Vec3(1, 0, 0)) *
                      glm::scale(Mat4(1), Vec3(0.75f, 0.55f, 0.28f));
@@ -252,7 +248,12 @@ MeshData Hand(bool coarse) {
 
 }  // namespace
 
+// Rings and segments of the sculpted lathe shapes at each detail.
+constexpr int kLatheRings[kDetailLevels] = {14, 8, 5};
+constexpr int kLatheSegments[kDetailLevels] = {22, 12, 8};
+
 MeshData BuildPrimitive(MeshRenderer::Primitive primitive, int detail) {
+  detail = std::clamp(detail, 0, kDetailLevels - 1);
   const bool coarse = detail > 0;
   switch (primitive) {
     case MeshRenderer::Primitive::Box:
@@ -268,21 +269,9 @@ MeshData BuildPrimitive(MeshRenderer::Primitive primitive, int detail) {
     case MeshRenderer::Primitive::RoundedBox:
       return RoundedBox(detail == 0 ? 4 : detail == 1 ? 2 : 1, Vec3(0.22f));
     case MeshRenderer::Primitive::Torso:
-      return Lathe(detail == 0   ? 14
-                   : detail == 1 ? 8
-                                 : 5,
-                   detail == 0   ? 22
-                   : detail == 1 ? 12
-                                 : 8,
-                   TorsoRadius);
+      return Lathe(kLatheRings[detail], kLatheSegments[detail], TorsoRadius);
     case MeshRenderer::Primitive::Head:
-      return Lathe(detail == 0   ? 14
-                   : detail == 1 ? 8
-                                 : 5,
-                   detail == 0   ? 22
-                   : detail == 1 ? 12
-                                 : 8,
-                   HeadRadius);
+      return Lathe(kLatheRings[detail], kLatheSegments[detail], HeadRadius);
     case MeshRenderer::Primitive::Hand:
       return Hand(coarse);
   }

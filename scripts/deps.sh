@@ -9,6 +9,8 @@ slapduel_packages=(
   xvfb xauth
   xdg-utils
   clang libclang-rt-14-dev
+  # The browser build (the web preset) and its test in headless Chromium.
+  emscripten node-acorn chromium
 )
 
 slapduel_install_deps() {

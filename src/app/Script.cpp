@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "core/Engine.h"
+#include "core/ParseNumber.h"
 #include "core/Ui.h"
 
 namespace slap::app {
@@ -41,11 +42,8 @@ std::vector<std::string_view> Words(std::string_view s) {
 }
 
 std::optional<double> Number(std::string_view word) {
-  double v = 0;
-  auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-  if (ec != std::errc() || ptr != word.data() + word.size() || !std::isfinite(v)) {
-    return std::nullopt;
-  }
+  const std::optional<double> v = ParseDouble(word);
+  if (!v || !std::isfinite(*v)) return std::nullopt;
   return v;
 }
 

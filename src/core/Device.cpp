@@ -1,7 +1,9 @@
 #include "core/Device.h"
 
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +15,9 @@
 
 #include "core/Log.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace slap {
 
@@ -70,6 +74,12 @@ bool Device::OpenURL(std::string_view url) {
   opened_.emplace_back(url);
   if (!launchesBrowser_) return true;
   std::string arg(url);
+  if (browserOpener_) return browserOpener_(arg);
+#ifdef __EMSCRIPTEN__
+  // The page sets its own opener; there is no program to start in a browser.
+  log_.Warning("No way to open " + arg + " here");
+  return false;
+#else
   char prog[] = "xdg-open";
   char* argv[] = {prog, arg.data(), nullptr};
   pid_t pid = 0;
@@ -83,6 +93,7 @@ bool Device::OpenURL(std::string_view url) {
     waitpid(pid, &status, 0);
   }).detach();
   return true;
+#endif
 }
 
 }  // namespace slap

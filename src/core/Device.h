@@ -2,6 +2,7 @@
 // browser, the app's identifier and the screen orientation.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,11 @@ class Device {
   bool OpenURL(std::string_view url);
   const std::vector<std::string>& openedUrls() const { return opened_; }
   void SetLaunchesBrowser(bool on) { launchesBrowser_ = on; }
+  // How an address is opened when the browser is launched: xdg-open unless a front end knows
+  // better (the page opens a new tab).
+  void SetBrowserOpener(std::function<bool(const std::string&)> opener) {
+    browserOpener_ = std::move(opener);
+  }
 
   const std::string& identifier() const { return identifier_; }
   void SetIdentifier(std::string id) { identifier_ = std::move(id); }
@@ -50,6 +56,7 @@ class Device {
   std::optional<Reachability> override_;
   std::vector<std::string> opened_;
   bool launchesBrowser_ = false;
+  std::function<bool(const std::string&)> browserOpener_;
   std::string identifier_ = "org.slapduel.game";
   ScreenOrientation orientation_ = ScreenOrientation::Portrait;
   mutable double lastProbe_ = -1;

@@ -323,8 +323,9 @@ void Engine::StartRoutine(Behaviour& owner, Routine routine) {
 }
 
 void Engine::Resume(RoutineEntry& entry) {
-  // Copy out: the segment may start routines, which can move the vector.
-  const Routine::Handle h = entry.handle;
+  // Copy out: the segment may start routines, which can move the vector. Not const: older
+  // libraries' resume() is not a const member.
+  Routine::Handle h = entry.handle;
   const size_t index = static_cast<size_t>(&entry - routines_.data());
   h.resume();
   RoutineEntry& e = routines_[index];

@@ -40,10 +40,18 @@ constexpr std::chrono::milliseconds kMaxBackoff = 4s;
 constexpr std::chrono::milliseconds kExitWait = 2s;
 constexpr std::chrono::milliseconds kStopWait = 500ms;
 
+// The GNU strerror_r returns the text, which may or may not live in the buffer; the XSI one
+// (other C libraries) returns 0 and fills the buffer.
+[[maybe_unused]] std::string StrerrorText(const char* text, const char*) {
+  return text;
+}
+[[maybe_unused]] std::string StrerrorText(int rc, const char* buffer) {
+  return rc == 0 ? std::string(buffer) : "error " + std::to_string(rc);
+}
+
 std::string ErrText(int err) {
-  char buffer[128];
-  // The GNU strerror_r: returns the text, which may or may not live in `buffer`.
-  return ::strerror_r(err, buffer, sizeof buffer);
+  char buffer[128] = {};
+  return StrerrorText(::strerror_r(err, buffer, sizeof buffer), buffer);
 }
 
 enum class SlotState { Absent, Sound, Damaged };
@@ -116,7 +124,12 @@ struct Prefs::Writer {
   void DropTemp(const fs::path& temp);
   Outcome BecomeOwnerLate(std::string* problem);
   Outcome WriteSnapshot(const Snapshot& snapshot, std::string* problem);
-  void Run(bool alreadyReported);
+  // The writer thread: waits for snapshots (or the end of a backoff) and saves them.
+  void Run();
+  // Between frames, without a thread: saves the pending snapshot, or retries a failed one once
+  // its backoff is over (at once when `force`).
+  void RunDue(bool force);
+  bool Attempt(std::unique_lock<std::mutex>& lock);
 
   // Disk side: set up by Open() before the thread starts, then used by the writer thread only.
   const fs::path folder;
@@ -140,6 +153,12 @@ struct Prefs::Writer {
   std::condition_variable done;  // Flush() and the destructor wait here
   std::unique_ptr<Snapshot> pending;
   std::vector<std::unique_ptr<Snapshot>> spares;
+  // Saving state, used by whoever runs the writer (its thread, or the frame loop between frames).
+  std::unique_ptr<Snapshot> current;  // being saved, or waiting for a retry
+  bool reported = false;              // the current run of failures has been logged
+  bool failing = false;
+  std::chrono::milliseconds backoff{0};
+  std::chrono::steady_clock::time_point retryAt{};
   bool stop = false;
   bool retryNow = false;
   bool exited = false;
@@ -370,14 +389,53 @@ Prefs::Writer::Outcome Prefs::Writer::WriteSnapshot(const Snapshot& snapshot,
   return Outcome::Saved;
 }
 
-void Prefs::Writer::Run(bool alreadyReported) {
-  using Clock = std::chrono::steady_clock;
-  std::unique_ptr<Snapshot> current;
-  bool reported = alreadyReported;  // the current run of failures has been logged
-  bool failing = false;
-  std::chrono::milliseconds backoff{0};
-  Clock::time_point retryAt{};
+// One save of the newest snapshot (or a retry of the one that failed). Called with `mutex`
+// held, which it lets go of across the file operations; false when the writer has to stop.
+bool Prefs::Writer::Attempt(std::unique_lock<std::mutex>& lock) {
+  retryNow = false;
+  // Only the newest snapshot matters; one still unsaved from a failed attempt is dropped.
+  if (pending) {
+    if (current) spares.push_back(std::move(current));
+    current = std::move(pending);
+  }
+  if (!current) return true;
+  lock.unlock();
 
+  std::string problem;
+  const Outcome outcome = WriteSnapshot(*current, &problem);
+  if (outcome == Outcome::Saved) {
+    if (reported) {
+      Say(LogLevel::Info,
+          fmt::format("Saving works again; progress saved (generation {}).", current->generation));
+    }
+    reported = failing = false;
+    backoff = 0ms;
+  } else if (outcome == Outcome::Failed) {
+    if (!reported) {
+      Say(LogLevel::Warning,
+          fmt::format("Could not save progress ({}); it is kept in memory and saving will be "
+                      "retried.",
+                      problem));
+    }
+    reported = failing = true;
+    backoff = backoff == 0ms ? kFirstBackoff : std::min(backoff * 2, kMaxBackoff);
+    retryAt = std::chrono::steady_clock::now() + backoff;
+  }
+
+  lock.lock();
+  if (outcome == Outcome::Saved) {
+    durable.store(current->generation);
+    spares.push_back(std::move(current));
+    done.notify_all();
+  } else if (outcome == Outcome::Stop) {
+    saving.store(false);
+    pending.reset();
+    return false;
+  }
+  return true;
+}
+
+void Prefs::Writer::Run() {
   std::unique_lock lock(mutex);
   for (;;) {
     if (failing) {
@@ -386,51 +444,20 @@ void Prefs::Writer::Run(bool alreadyReported) {
     } else {
       wake.wait(lock, [&] { return stop || pending != nullptr; });
     }
-    if (stop) break;
-    retryNow = false;
-    // Only the newest snapshot matters; one still unsaved from a failed attempt is dropped.
-    if (pending) {
-      if (current) spares.push_back(std::move(current));
-      current = std::move(pending);
-    }
-    if (!current) continue;
-    lock.unlock();
-
-    std::string problem;
-    const Outcome outcome = WriteSnapshot(*current, &problem);
-    if (outcome == Outcome::Saved) {
-      if (reported) {
-        Say(LogLevel::Info, fmt::format("Saving works again; progress saved (generation {}).",
-                                        current->generation));
-      }
-      reported = failing = false;
-      backoff = 0ms;
-    } else if (outcome == Outcome::Failed) {
-      if (!reported) {
-        Say(LogLevel::Warning,
-            fmt::format("Could not save progress ({}); it is kept in memory and saving will be "
-                        "retried.",
-                        problem));
-      }
-      reported = failing = true;
-      backoff = backoff == 0ms ? kFirstBackoff : std::min(backoff * 2, kMaxBackoff);
-      retryAt = Clock::now() + backoff;
-    }
-
-    lock.lock();
-    if (outcome == Outcome::Saved) {
-      durable.store(current->generation);
-      spares.push_back(std::move(current));
-      done.notify_all();
-    } else if (outcome == Outcome::Stop) {
-      saving.store(false);
-      pending.reset();
-      break;
-    }
+    if (stop || !Attempt(lock)) break;
   }
   exited = true;
   lock.unlock();
   done.notify_all();
+}
+
+void Prefs::Writer::RunDue(bool force) {
+  std::unique_lock lock(mutex);
+  if (exited || stop) return;
+  // As on the thread: a new snapshot does not cut a backoff short, a flush does.
+  const bool due = failing ? force || retryNow || std::chrono::steady_clock::now() >= retryAt
+                           : pending != nullptr;
+  if (due && !Attempt(lock)) exited = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -439,15 +466,15 @@ Prefs::Prefs(Log& log) : log_(log) {}
 
 Prefs::~Prefs() {
   if (!writer_) return;
-  if (thread_.joinable()) {
-    if (writer_->saving.load() &&
-        (dirty_ || PrefsGenerationNewer(latestGeneration_, writer_->durable.load()))) {
-      if (!Flush(kExitWait) && writer_->saving.load()) {
-        log_.Warning(fmt::format(
-            "Could not save the latest progress before exit; the save on disk is generation {}.",
-            writer_->durable.load()));
-      }
+  if (writer_->saving.load() &&
+      (dirty_ || PrefsGenerationNewer(latestGeneration_, writer_->durable.load()))) {
+    if (!Flush(kExitWait) && writer_->saving.load()) {
+      log_.Warning(fmt::format(
+          "Could not save the latest progress before exit; the save on disk is generation {}.",
+          writer_->durable.load()));
     }
+  }
+  if (thread_.joinable()) {
     bool exited = false;
     {
       std::unique_lock lock(writer_->mutex);
@@ -491,6 +518,14 @@ void Prefs::SetInt(std::string_view key, int32_t value) {
 
 bool Prefs::Open(const std::filesystem::path& folder) {
   return Open(folder, nullptr);
+}
+
+void Prefs::SetWriting(PrefsWriting writing) {
+  if (opened_) {
+    log_.Error("The save is already open; its way of writing cannot change any more.");
+    return;
+  }
+  writing_ = writing;
 }
 
 bool Prefs::Open(const std::filesystem::path& folder, std::shared_ptr<PrefsFileOps> ops) {
@@ -599,12 +634,18 @@ bool Prefs::Open(const std::filesystem::path& folder, std::shared_ptr<PrefsFileO
         "in memory meanwhile and saving is retried.",
         folder.string(), LockProblem(lockErr)));
   }
+  w->reported = !owner;
   w->saving.store(true);
-  thread_ = std::thread([w, reported = !owner] { w->Run(reported); });
+  if (writing_ == PrefsWriting::Thread) thread_ = std::thread([w] { w->Run(); });
   return true;
 }
 
 void Prefs::EndFrame() {
+  HandOver();
+  if (writing_ == PrefsWriting::BetweenFrames && writer_) writer_->RunDue(false);
+}
+
+void Prefs::HandOver() {
   if (!dirty_ || !writer_) return;
   dirty_ = false;
   if (!writer_->saving.load(std::memory_order_relaxed)) return;
@@ -632,11 +673,23 @@ void Prefs::EndFrame() {
 }
 
 bool Prefs::Flush(std::chrono::milliseconds maxWait) {
-  EndFrame();
+  HandOver();
   if (!writer_ || !writer_->saving.load()) return false;
   const uint64_t wanted = latestGeneration_;
   auto saved = [&] { return !PrefsGenerationNewer(wanted, writer_->durable.load()); };
   if (saved()) return true;
+  if (writing_ == PrefsWriting::BetweenFrames) {
+    // No thread to wait for: an attempt now, backoff or not, then retries as the thread would
+    // make them, until saved or out of time.
+    const auto deadline = std::chrono::steady_clock::now() + maxWait;
+    writer_->RunDue(true);
+    while (!saved() && writer_->saving.load() && !writer_->exited &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_until(std::min(writer_->retryAt, deadline));
+      writer_->RunDue(false);
+    }
+    return saved();
+  }
   std::unique_lock lock(writer_->mutex);
   // Skip the rest of a backoff: whoever flushes is about to quit or needs the save now.
   writer_->retryNow = true;

@@ -14,8 +14,17 @@
 
 #include "core/Log.h"
 #include "core/PrefsFile.h"
+#include "core/Threads.h"
 
 namespace slap {
+
+// Where the save is written: on a writer thread of its own, or by the frame loop itself at the end
+// of each frame, for platforms without threads (the browser). Both keep the same files, the same
+// coalescing, the same retries with backoff.
+enum class PrefsWriting { Thread, BetweenFrames };
+
+inline constexpr PrefsWriting kDefaultPrefsWriting =
+    kThreadsAvailable ? PrefsWriting::Thread : PrefsWriting::BetweenFrames;
 
 // Not thread-safe: every call comes from the frame-loop thread. Saving happens on a writer
 // thread of its own, which only ever sees snapshots handed over by EndFrame().
@@ -35,6 +44,10 @@ class Prefs {
   // (empty, spaces, control characters, over 128 characters) is refused with a log line.
   void SetInt(std::string_view key, int32_t value);
 
+  // Before Open(): how the save is written (kDefaultPrefsWriting unless told otherwise).
+  void SetWriting(PrefsWriting writing);
+  PrefsWriting writing() const { return writing_; }
+
   // Loads the save from `folder` (created with mode 0700 if missing), takes the save's lock and
   // starts the writer. Values set before Open() win over loaded ones and get saved. Returns false
   // only when the folder cannot be used at all; the game then goes on with values in memory.
@@ -43,10 +56,12 @@ class Prefs {
   bool Open(const std::filesystem::path& folder, std::shared_ptr<PrefsFileOps> ops);
 
   // Once per frame: hands the latest values to the writer if anything changed since the last
-  // hand-off. No file I/O and no waiting on the writer.
+  // hand-off. With a writer thread, no file I/O and no waiting on it; between frames, the write
+  // (or a retry whose backoff is over) happens here.
   void EndFrame();
-  // Hands over pending changes and waits until they are on disk or `maxWait` is up. True when
-  // everything set so far is durable.
+  // Hands over pending changes and waits until they are on disk or `maxWait` is up (between
+  // frames: an attempt at once, backoff or not, then retries). True when everything set so far
+  // is durable.
   bool Flush(std::chrono::milliseconds maxWait);
 
   // Every value set so far is on disk (false when it could not be saved: another copy owns the
@@ -65,11 +80,14 @@ class Prefs {
  private:
   struct Snapshot;
   struct Writer;
+  // The hand-off half of EndFrame().
+  void HandOver();
 
   Log& log_;
   std::vector<PrefsEntry> entries_;  // sorted by key
   bool dirty_ = false;               // changed since the last hand-off
   bool opened_ = false;
+  PrefsWriting writing_ = kDefaultPrefsWriting;
   uint64_t latestGeneration_ = 0;
   // What the writer was last given (or what was loaded): a frame whose changes cancel out hands
   // over nothing. Assigned in place, so a steady game reuses its storage.

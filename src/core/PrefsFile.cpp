@@ -312,10 +312,12 @@ class PosixPrefsFileOps final : public PrefsFileOps {
   }
 
   int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) override {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return ErrnoOr(EIO);
-    // A file system without RENAME_NOREPLACE; only this process names damaged files, so a
-    // check first is good enough there.
+#endif
+    // A file system (or C library) without RENAME_NOREPLACE; only this process names damaged
+    // files, so a check first is good enough there.
     struct stat st {};
     if (::lstat(to.c_str(), &st) == 0) return EEXIST;
     return Rename(from, to);

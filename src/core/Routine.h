@@ -4,10 +4,11 @@
 // the routine outlives the call that started it.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <string>
 #include <utility>
+
+#include "core/Coroutine.h"
 
 namespace slap {
 
@@ -22,14 +23,14 @@ class Routine {
     std::string fault;  // set when a segment stopped on a missing object
 
     Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

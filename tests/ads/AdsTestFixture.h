@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "ads/AdControllers.h"
@@ -35,6 +37,12 @@ namespace slap::testing {
 class AdsTest : public HeadlessTest {
  protected:
   explicit AdsTest(uint64_t seed = 7) : HeadlessTest(seed), sim_(adsim::AdSim::Install(engine)) {
+    // The suite runs twice: with the report thread, and with reports on the frame loop as in
+    // the browser (tests/CMakeLists.txt sets this for the second run).
+    if (const char* delivery = std::getenv("SLAPDUEL_AD_DELIVERY");
+        delivery && std::string_view(delivery) == "frame-loop") {
+      sim_.SetDelivery(adsim::AdSim::Delivery::FrameLoop);
+    }
     SetOnline(true);
     // The scene of these tests: the five controllers with test identifiers, and whatever a test
     // adds to it.

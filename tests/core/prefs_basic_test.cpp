@@ -15,6 +15,8 @@ namespace slap {
 namespace {
 
 using namespace prefs_testing;
+
+SLAPDUEL_FOR_EACH_PREFS_WRITING(PrefsSave);
 using namespace std::chrono_literals;
 
 TEST(PrefsMemory, AbsentKeysReadZeroAndSetsAreVisibleAtOnce) {
@@ -62,11 +64,12 @@ TEST(PrefsMemory, KeysThatCouldNotBeSavedAreRefusedWithALogLine) {
   EXPECT_EQ(captured.CountContaining("cannot be saved"), 4u) << captured.Dump();
 }
 
-TEST(PrefsSave, ValuesSurviveAReload) {
+TEST_P(PrefsSave, ValuesSurviveAReload) {
   TempDir dir;
   {
     CapturedLog captured;
     Prefs prefs(captured.log);
+    prefs.SetWriting(GetParam());
     ASSERT_TRUE(prefs.Open(dir.path()));
     EXPECT_TRUE(prefs.saving());
     EXPECT_TRUE(captured.sink->Contains("No save file in")) << captured.Dump();
@@ -77,6 +80,7 @@ TEST(PrefsSave, ValuesSurviveAReload) {
   }
   CapturedLog captured;
   Prefs prefs(captured.log);
+  prefs.SetWriting(GetParam());
   ASSERT_TRUE(prefs.Open(dir.path()));
   int32_t v = 1;
   for (const char* key : keys::kAll) {
@@ -87,11 +91,12 @@ TEST(PrefsSave, ValuesSurviveAReload) {
   EXPECT_TRUE(captured.sink->Contains("Loaded progress (generation 1)")) << captured.Dump();
 }
 
-TEST(PrefsSave, TheDestructorSavesWhatWasNotFlushed) {
+TEST_P(PrefsSave, TheDestructorSavesWhatWasNotFlushed) {
   TempDir dir;
   {
     Log log;
     Prefs prefs(log);
+    prefs.SetWriting(GetParam());
     ASSERT_TRUE(prefs.Open(dir.path()));
     prefs.SetInt(keys::Level, 3);
     prefs.EndFrame();
@@ -99,16 +104,18 @@ TEST(PrefsSave, TheDestructorSavesWhatWasNotFlushed) {
   }
   Log log;
   Prefs prefs(log);
+  prefs.SetWriting(GetParam());
   ASSERT_TRUE(prefs.Open(dir.path()));
   EXPECT_EQ(prefs.GetInt(keys::Level), 3);
   EXPECT_EQ(prefs.GetInt(keys::Coin), 77);
 }
 
-TEST(PrefsSave, SettingTheSameValueWritesNothing) {
+TEST_P(PrefsSave, SettingTheSameValueWritesNothing) {
   TempDir dir;
   auto ops = std::make_shared<FaultyPrefsFileOps>();
   Log log;
   Prefs prefs(log);
+  prefs.SetWriting(GetParam());
   ASSERT_TRUE(prefs.Open(dir.path(), ops));
   prefs.SetInt(keys::Coin, 10);
   prefs.SetInt(keys::Level, 2);
@@ -145,11 +152,12 @@ TEST(PrefsSave, SettingTheSameValueWritesNothing) {
             (std::vector<PrefsEntry>{{"Coin", 12}, {"Level", 2}}));
 }
 
-TEST(PrefsSave, EachSaveGoesToAFreshTempFileThatIsSyncedAndRenamedIntoPlace) {
+TEST_P(PrefsSave, EachSaveGoesToAFreshTempFileThatIsSyncedAndRenamedIntoPlace) {
   TempDir dir;
   auto ops = std::make_shared<FaultyPrefsFileOps>();
   Log log;
   Prefs prefs(log);
+  prefs.SetWriting(GetParam());
   ASSERT_TRUE(prefs.Open(dir.path(), ops));
   const std::string folder = dir.path().filename().string();
   EXPECT_EQ(ops->Trace(),
@@ -170,7 +178,7 @@ TEST(PrefsSave, EachSaveGoesToAFreshTempFileThatIsSyncedAndRenamedIntoPlace) {
   }
 }
 
-TEST(PrefsSave, KeysThisBuildDoesNotKnowSurviveARewrite) {
+TEST_P(PrefsSave, KeysThisBuildDoesNotKnowSurviveARewrite) {
   TempDir dir;
   const std::vector<PrefsEntry> onDisk = {
       {"Coin", 5}, {"FutureFeature", -77}, {"Level", 1}, {"zz.later", 2}};
@@ -178,6 +186,7 @@ TEST(PrefsSave, KeysThisBuildDoesNotKnowSurviveARewrite) {
   {
     Log log;
     Prefs prefs(log);
+    prefs.SetWriting(GetParam());
     ASSERT_TRUE(prefs.Open(dir.path()));
     prefs.SetInt(keys::Coin, 6);
     ASSERT_TRUE(prefs.Flush(kLongWait));
@@ -189,10 +198,11 @@ TEST(PrefsSave, KeysThisBuildDoesNotKnowSurviveARewrite) {
                 {"Coin", 6}, {"FutureFeature", -77}, {"Level", 1}, {"zz.later", 2}}));
 }
 
-TEST(PrefsSave, WritesAlternateSlotsSoTwoGenerationsAreAlwaysKept) {
+TEST_P(PrefsSave, WritesAlternateSlotsSoTwoGenerationsAreAlwaysKept) {
   TempDir dir;
   Log log;
   Prefs prefs(log);
+  prefs.SetWriting(GetParam());
   ASSERT_TRUE(prefs.Open(dir.path()));
   for (int32_t round = 1; round <= 5; ++round) {
     prefs.SetInt(keys::Level, round);
@@ -210,7 +220,7 @@ TEST(PrefsSave, WritesAlternateSlotsSoTwoGenerationsAreAlwaysKept) {
   EXPECT_EQ(ListNames(dir.path()), (std::vector<std::string>{kSlotA, kSlotB, "prefs.lock"}));
 }
 
-TEST(PrefsSave, LoadPicksTheNewestGenerationWhicheverSlotHoldsIt) {
+TEST_P(PrefsSave, LoadPicksTheNewestGenerationWhicheverSlotHoldsIt) {
   struct Case {
     uint64_t genA;
     uint64_t genB;
@@ -224,6 +234,7 @@ TEST(PrefsSave, LoadPicksTheNewestGenerationWhicheverSlotHoldsIt) {
              FormatPrefsFile(c.genB, std::vector<PrefsEntry>{{"Level", int(c.genB)}}));
     Log log;
     Prefs prefs(log);
+    prefs.SetWriting(GetParam());
     ASSERT_TRUE(prefs.Open(dir.path()));
     const uint64_t newest = std::max(c.genA, c.genB);
     EXPECT_EQ(prefs.GetInt(keys::Level), static_cast<int32_t>(newest));
@@ -238,12 +249,13 @@ TEST(PrefsSave, LoadPicksTheNewestGenerationWhicheverSlotHoldsIt) {
   }
 }
 
-TEST(PrefsSave, ValuesSetBeforeOpenWinAndGetSaved) {
+TEST_P(PrefsSave, ValuesSetBeforeOpenWinAndGetSaved) {
   TempDir dir;
   WriteAll(dir / kSlotA, FormatPrefsFile(4, std::vector<PrefsEntry>{{"Coin", 1}, {"Level", 9}}));
   Log log;
   {
     Prefs prefs(log);
+    prefs.SetWriting(GetParam());
     prefs.SetInt(keys::Coin, 50);
     prefs.SetInt(keys::Slider, 2);
     prefs.EndFrame();  // before Open there is nowhere to hand it to
@@ -257,7 +269,7 @@ TEST(PrefsSave, ValuesSetBeforeOpenWinAndGetSaved) {
             (std::vector<PrefsEntry>{{"Coin", 50}, {"Level", 9}, {"Slider", 2}}));
 }
 
-TEST(PrefsSave, ManyChangesWhileAWriteIsInFlightCoalesceIntoOneMoreWrite) {
+TEST(PrefsWriterThread, ManyChangesWhileAWriteIsInFlightCoalesceIntoOneMoreWrite) {
   TempDir dir;
   auto ops = std::make_shared<FaultyPrefsFileOps>();
   Log log;

@@ -15,6 +15,8 @@ namespace slap {
 namespace {
 
 using namespace prefs_testing;
+
+SLAPDUEL_FOR_EACH_PREFS_WRITING(PrefsFaults);
 using namespace std::chrono_literals;
 
 constexpr const char* kFailed = "Could not save progress (";
@@ -33,10 +35,11 @@ struct Fault {
 
 // The story every fault must pass: saved once, then the fault hits while the game keeps
 // changing values for a while, then it goes away and the newest values land on disk.
-void ExpectSavingSurvives(const fs::path& folder, std::shared_ptr<FaultyPrefsFileOps> ops,
-                          const Fault& fault) {
+void ExpectSavingSurvives(PrefsWriting writing, const fs::path& folder,
+                          std::shared_ptr<FaultyPrefsFileOps> ops, const Fault& fault) {
   CapturedLog captured;
   Prefs prefs(captured.log);
+  prefs.SetWriting(writing);
   ASSERT_TRUE(prefs.Open(folder, ops));
   prefs.SetInt(keys::Coin, 1);
   ASSERT_TRUE(prefs.Flush(kLongWait));
@@ -86,7 +89,7 @@ void ExpectSavingSurvives(const fs::path& folder, std::shared_ptr<FaultyPrefsFil
   EXPECT_EQ(captured.CountContaining(kFailed), 1u);
 }
 
-TEST(PrefsFaults, AFailureOfAnySingleStepIsRetriedAndLoggedOnce) {
+TEST_P(PrefsFaults, AFailureOfAnySingleStepIsRetriedAndLoggedOnce) {
   struct Case {
     PrefsOp op;
     int err;
@@ -107,6 +110,7 @@ TEST(PrefsFaults, AFailureOfAnySingleStepIsRetriedAndLoggedOnce) {
     auto ops = std::make_shared<FaultyPrefsFileOps>();
     CapturedLog captured;
     Prefs prefs(captured.log);
+    prefs.SetWriting(GetParam());
     ASSERT_TRUE(prefs.Open(dir.path(), ops));
     prefs.SetInt(keys::Coin, 1);
     ASSERT_TRUE(prefs.Flush(kLongWait));
@@ -125,7 +129,7 @@ TEST(PrefsFaults, AFailureOfAnySingleStepIsRetriedAndLoggedOnce) {
   }
 }
 
-TEST(PrefsFaults, AnOngoingFailureOfEachStepIsLoggedOnceAndRecovers) {
+TEST_P(PrefsFaults, AnOngoingFailureOfEachStepIsLoggedOnceAndRecovers) {
   struct Case {
     PrefsOp op;
     int err;
@@ -136,12 +140,12 @@ TEST(PrefsFaults, AnOngoingFailureOfEachStepIsLoggedOnceAndRecovers) {
     TempDir dir;
     auto ops = std::make_shared<FaultyPrefsFileOps>();
     ExpectSavingSurvives(
-        dir.path(), ops,
+        GetParam(), dir.path(), ops,
         {"Input/output error", [&] { ops->FailFromNow(c.op, c.err); }, [&] { ops->Heal(); }});
   }
 }
 
-TEST(PrefsFaults, AFullFileSystem) {
+TEST_P(PrefsFaults, AFullFileSystem) {
   TempDir dir;
   const fs::path folder = dir / "save";
   auto ops = std::make_shared<FaultyPrefsFileOps>();
@@ -162,10 +166,10 @@ TEST(PrefsFaults, AFullFileSystem) {
     fault.start = [&] { ops->FailFromNow(PrefsOp::Write, ENOSPC); };
     fault.stop = [&] { ops->Heal(); };
   }
-  ExpectSavingSurvives(folder, ops, fault);
+  ExpectSavingSurvives(GetParam(), folder, ops, fault);
 }
 
-TEST(PrefsFaults, AFolderThatTurnsReadOnly) {
+TEST_P(PrefsFaults, AFolderThatTurnsReadOnly) {
   TempDir dir;
   const fs::path folder = dir / "save";
   auto ops = std::make_shared<FaultyPrefsFileOps>();
@@ -177,10 +181,10 @@ TEST(PrefsFaults, AFolderThatTurnsReadOnly) {
     fault.start = [&] { ops->FailFromNow(PrefsOp::Create, EROFS); };
     fault.stop = [&] { ops->Heal(); };
   }
-  ExpectSavingSurvives(folder, ops, fault);
+  ExpectSavingSurvives(GetParam(), folder, ops, fault);
 }
 
-TEST(PrefsFaults, AFolderReadOnlyFromTheStartIsSavedToOnceItIsWritable) {
+TEST_P(PrefsFaults, AFolderReadOnlyFromTheStartIsSavedToOnceItIsWritable) {
   TempDir dir;
   const fs::path folder = dir / "save";
   auto ops = std::make_shared<FaultyPrefsFileOps>();
@@ -199,6 +203,7 @@ TEST(PrefsFaults, AFolderReadOnlyFromTheStartIsSavedToOnceItIsWritable) {
   }
   CapturedLog captured;
   Prefs prefs(captured.log);
+  prefs.SetWriting(GetParam());
   ASSERT_TRUE(prefs.Open(folder, ops));
   EXPECT_TRUE(prefs.saving());
   EXPECT_EQ(prefs.GetInt(keys::Level), 8);
@@ -226,12 +231,13 @@ TEST(PrefsFaults, AFolderReadOnlyFromTheStartIsSavedToOnceItIsWritable) {
   EXPECT_EQ(saved.entries, (std::vector<PrefsEntry>{{"Coin", coin}, {"Level", 8}}));
 }
 
-TEST(PrefsFaults, QuittingWhileTheDiskKeepsFailingGivesUpInBoundedTime) {
+TEST_P(PrefsFaults, QuittingWhileTheDiskKeepsFailingGivesUpInBoundedTime) {
   TempDir dir;
   auto ops = std::make_shared<FaultyPrefsFileOps>();
   CapturedLog captured;
   {
     Prefs prefs(captured.log);
+    prefs.SetWriting(GetParam());
     ASSERT_TRUE(prefs.Open(dir.path(), ops));
     prefs.SetInt(keys::Coin, 1);
     ASSERT_TRUE(prefs.Flush(kLongWait));
@@ -246,6 +252,7 @@ TEST(PrefsFaults, QuittingWhileTheDiskKeepsFailingGivesUpInBoundedTime) {
   ops->Heal();
   Log log;
   Prefs again(log);
+  again.SetWriting(GetParam());
   ASSERT_TRUE(again.Open(dir.path()));
   EXPECT_EQ(again.GetInt(keys::Coin), 1);
 }

@@ -147,4 +147,25 @@ struct CapturedLog {
 
 inline constexpr std::chrono::milliseconds kLongWait{20000};
 
+// Suites that run once for each way the store writes: on a thread of its own, and between frames
+// (the browser's way). Their tests give every store they make the parameter's way of writing.
+class EachPrefsWriting : public ::testing::TestWithParam<PrefsWriting> {};
+
+inline std::string PrefsWritingName(const ::testing::TestParamInfo<PrefsWriting>& info) {
+  return info.param == PrefsWriting::Thread ? "OnAThread" : "BetweenFrames";
+}
+
+#define SLAPDUEL_FOR_EACH_PREFS_WRITING(suite)                                                   \
+  class suite : public ::slap::prefs_testing::EachPrefsWriting {};                               \
+  INSTANTIATE_TEST_SUITE_P(Writing, suite,                                                       \
+                           ::testing::Values(PrefsWriting::Thread, PrefsWriting::BetweenFrames), \
+                           ::slap::prefs_testing::PrefsWritingName)
+
 }  // namespace slap::prefs_testing
+
+namespace slap {
+// Test listings name the way of writing rather than its bytes.
+inline void PrintTo(PrefsWriting writing, std::ostream* out) {
+  *out << (writing == PrefsWriting::Thread ? "OnAThread" : "BetweenFrames");
+}
+}  // namespace slap

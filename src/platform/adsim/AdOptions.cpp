@@ -1,18 +1,16 @@
 #include "platform/adsim/AdOptions.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "core/Engine.h"
+#include "core/ParseNumber.h"
 
 namespace slap::adsim {
 
 bool ParseAdFill(std::string_view text, double& fill, std::string& error) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0 ||
-      value > 1) {
+  const std::optional<double> parsed = ParseDouble(text);
+  const double value = parsed.value_or(-1);
+  if (!parsed || !std::isfinite(value) || value < 0 || value > 1) {
     error = "--ad-fill: expected a fill rate from 0 to 1, got \"" + std::string(text) + "\"";
     return false;
   }

@@ -16,6 +16,7 @@
 
 #include "core/Random.h"
 #include "core/System.h"
+#include "core/Threads.h"
 
 namespace slap {
 class Engine;
@@ -130,7 +131,10 @@ class AdSim : public EngineSystem {
   void Seed(uint64_t seed) { random_.Seed(seed); }
   // Reports come from the report thread (the default) or, for plain single-threaded runs, from
   // the frame loop at the end of the frame. Either way never inside the call that caused them.
+  // Without threads (the browser) the frame loop is the only way, and the default.
   enum class Delivery { ReportThread, FrameLoop };
+  static constexpr Delivery kDefaultDelivery =
+      kThreadsAvailable ? Delivery::ReportThread : Delivery::FrameLoop;
   void SetDelivery(Delivery delivery) { delivery_ = delivery; }
   // Deterministic: wait for the report thread after every hand-over, so a run with the same seed
   // sees the same reports in the same frames. On by default; a windowed run may switch it off.
@@ -201,7 +205,7 @@ class AdSim : public EngineSystem {
   Engine& engine_;
   NetworkConfig configs_[kNetworkCount];
   UserPolicy policy_ = UserPolicy::Watch;
-  Delivery delivery_ = Delivery::ReportThread;
+  Delivery delivery_ = kDefaultDelivery;
   bool deterministic_ = true;
   Random random_{0x5eedad5};
   double now_ = 0;

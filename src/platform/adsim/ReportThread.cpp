@@ -2,9 +2,8 @@
 
 namespace slap::adsim {
 
-ReportThread::ReportThread() : thread_([this] { Loop(); }) {}
-
 ReportThread::~ReportThread() {
+  if (!thread_.joinable()) return;
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
@@ -14,6 +13,9 @@ ReportThread::~ReportThread() {
 }
 
 void ReportThread::Push(std::function<void()> report) {
+  // Started by the first report: a run whose reports all go through the frame loop (and a
+  // platform without threads) never has one.
+  if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(report));
@@ -22,6 +24,7 @@ void ReportThread::Push(std::function<void()> report) {
 }
 
 void ReportThread::Settle() {
+  if (!thread_.joinable()) return;
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
 }

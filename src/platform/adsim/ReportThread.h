@@ -13,7 +13,7 @@ namespace slap::adsim {
 
 class ReportThread {
  public:
-  ReportThread();
+  ReportThread() = default;
   ~ReportThread();
   ReportThread(const ReportThread&) = delete;
   ReportThread& operator=(const ReportThread&) = delete;
@@ -21,6 +21,7 @@ class ReportThread {
   void Push(std::function<void()> report);
   // Returns once everything pushed before the call has run.
   void Settle();
+  // The thread's id once the first report started it.
   std::thread::id id() const { return thread_.get_id(); }
 
  private:

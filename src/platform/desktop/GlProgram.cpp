@@ -8,7 +8,9 @@ namespace {
 
 GLuint Compile(GLenum stage, const char* source, std::string& log) {
   GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
+  const std::string text = gl::ShaderSourceForTarget(source);
+  const char* lines = text.c_str();
+  glShaderSource(shader, 1, &lines, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

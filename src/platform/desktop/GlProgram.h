@@ -1,9 +1,9 @@
 // A linked GLSL program with its uniform locations looked up once, and small GL helpers.
 #pragma once
 
-#include <epoxy/gl.h>
-
 #include <string>
+
+#include "platform/gl/Gl.h"
 
 namespace slap::desktop {
 

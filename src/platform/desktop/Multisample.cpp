@@ -1,6 +1,21 @@
 #include "platform/desktop/Multisample.h"
 
+#include <algorithm>
+
 namespace slap::desktop {
+
+bool Multisample::IsSoftware(const std::string& renderer) {
+  return renderer.find("llvmpipe") != std::string::npos ||
+         renderer.find("softpipe") != std::string::npos ||
+         renderer.find("SwiftShader") != std::string::npos;
+}
+
+int Multisample::Choose(int requested, const std::string& renderer) {
+  const bool software = IsSoftware(renderer);
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  return std::min(requested < 0 ? (software ? 0 : 4) : requested, static_cast<int>(maxSamples));
+}
 
 Multisample::~Multisample() {
   Release();

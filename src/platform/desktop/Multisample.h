@@ -2,13 +2,21 @@
 // so anti-aliasing can be chosen after the GL context exists (and knows its renderer).
 #pragma once
 
-#include <epoxy/gl.h>
+#include <string>
+
+#include "platform/gl/Gl.h"
 
 namespace slap::desktop {
 
 class Multisample {
  public:
   explicit Multisample(int samples) : samples_(samples) {}
+  // The samples to use in the current GL context: `requested`, or when that is -1, 4 on
+  // graphics hardware and none on a software rasteriser (named by `renderer`), where
+  // multisampling costs more than half the frame rate; never more than the context offers.
+  static int Choose(int requested, const std::string& renderer);
+  // llvmpipe, softpipe or SwiftShader: a renderer that draws on the processor.
+  static bool IsSoftware(const std::string& renderer);
   ~Multisample();
   Multisample(const Multisample&) = delete;
   Multisample& operator=(const Multisample&) = delete;

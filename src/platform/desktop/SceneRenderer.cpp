@@ -868,11 +868,20 @@ void SceneRenderer::DrawMeshes() {
                           reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
   };
   auto drawPrimitive = [&](int p, size_t start, size_t count) {
+    // The primitive's vertices start where its slice of the shared buffer does (OpenGL ES, and
+    // so WebGL2, has no base-vertex draws).
+    glBindBuffer(GL_ARRAY_BUFFER, meshVbo_);
+    const size_t base = static_cast<size_t>(baseVertex_[p]) * sizeof(MeshVertex);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(base));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(base + offsetof(MeshVertex, nx)));
+    glBindBuffer(GL_ARRAY_BUFFER, meshInstances_.id());
     pointInstances(start);
-    glDrawElementsInstancedBaseVertex(
+    glDrawElementsInstanced(
         GL_TRIANGLES, indexCount_[p], GL_UNSIGNED_SHORT,
         reinterpret_cast<void*>(static_cast<size_t>(firstIndex_[p]) * sizeof(uint16_t)),
-        static_cast<GLsizei>(count), baseVertex_[p]);
+        static_cast<GLsizei>(count));
   };
   auto drawGroups = [&](std::vector<MeshInstance>* lists, const size_t* starts) {
     for (int primitive : kPrimitiveOrder) {

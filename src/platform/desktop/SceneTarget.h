@@ -6,7 +6,7 @@
 // time to spare.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl/Gl.h"
 
 namespace slap::desktop {
 

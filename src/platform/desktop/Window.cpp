@@ -199,15 +199,8 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
   const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   log.Info(std::string("Window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
            " on " + renderer);
-  // Multisampling costs a software rasteriser more than half its frame rate, so by default it
-  // is only used on graphics hardware.
-  const bool software = renderer.find("llvmpipe") != std::string::npos ||
-                        renderer.find("softpipe") != std::string::npos ||
-                        renderer.find("SwiftShader") != std::string::npos;
-  GLint maxSamples = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  desktop::Multisample multisample(
-      std::min(options.msaa < 0 ? (software ? 0 : 4) : options.msaa, static_cast<int>(maxSamples)));
+  const bool software = desktop::Multisample::IsSoftware(renderer);
+  desktop::Multisample multisample(desktop::Multisample::Choose(options.msaa, renderer));
 
   // On a software rasteriser the 3D scene shrinks when frames run late: to stay within the
   // display's frame with vsync, and within 120 frames a second without.

@@ -43,13 +43,7 @@ bool PickAt(Engine&, Vec2, RaycastHit&) {
   return false;
 }
 
-void RigidBody::OnAttached() {
-  world_ = &engine().System<PhysicsWorld>();
-}
 RigidBody::~RigidBody() = default;
-void RigidBody::OnEnable() {}
-void RigidBody::OnDisable() {}
-void RigidBody::Refresh() {}
 void RigidBody::SetKinematic(bool on) {
   kinematic_ = on;
   if (on) ClearForces();
@@ -69,6 +63,7 @@ void RigidBody::SetVelocity(Vec3 v) {
 Vec3 RigidBody::angularVelocity() const {
   return Vec3(0);
 }
+void RigidBody::SetAngularVelocity(Vec3) {}
 void RigidBody::AddForce(Vec3 force) {
   if (!kinematic_) pendingForce_ += force;
 }

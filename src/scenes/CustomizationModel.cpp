@@ -50,17 +50,17 @@ PartGroup Hair(Engine& e, SceneObject& head) {
   PartGroup g{"HAIR", "Hair", {}, true};
   const Color brown{0.35f, 0.22f, 0.1f, 1};
   SceneObject& hair = Alternative(e, "Short Hair", head);
-  Piece(e, hair, P::Sphere, Vec3(0, 0.19f, -0.02f), Vec3(0.275f, 0.16f, 0.275f), brown);
+  Piece(e, hair, P::Sphere, Vec3(0, 0.23f, -0.02f), Vec3(0.33f, 0.18f, 0.33f), brown);
   SceneObject& mohawk = Alternative(e, "Mohawk", head);
   Piece(e, mohawk, P::Box, Vec3(0, 0.27f, -0.02f), Vec3(0.05f, 0.13f, 0.25f),
         Color{0.1f, 0.1f, 0.12f, 1});
   SceneObject& cap = Alternative(e, "Cap", head);
   const Color red{0.85f, 0.15f, 0.15f, 1};
-  Piece(e, cap, P::Sphere, Vec3(0, 0.2f, 0), Vec3(0.285f, 0.15f, 0.285f), red);
+  Piece(e, cap, P::Sphere, Vec3(0, 0.24f, 0), Vec3(0.34f, 0.17f, 0.34f), red);
   Piece(e, cap, P::Box, Vec3(0, 0.2f, 0.15f), Vec3(0.2f, 0.02f, 0.12f), red);
   SceneObject& longHair = Alternative(e, "Long Hair", head);
   const Color blond{0.9f, 0.75f, 0.35f, 1};
-  Piece(e, longHair, P::Sphere, Vec3(0, 0.18f, -0.03f), Vec3(0.285f, 0.17f, 0.285f), blond);
+  Piece(e, longHair, P::Sphere, Vec3(0, 0.22f, -0.03f), Vec3(0.34f, 0.19f, 0.34f), blond);
   Piece(e, longHair, P::Box, Vec3(0, 0.02f, -0.14f), Vec3(0.18f, 0.3f, 0.06f), blond);
   g.parts = {&hair, &mohawk, &cap, &longHair};
   return g;
@@ -85,19 +85,19 @@ PartGroup Face(Engine& e, SceneObject& head) {
 PartGroup Torso(Engine& e, SceneObject& spine) {
   PartGroup g{"TOP", "Torso", {}, false};
   SceneObject& tee = Alternative(e, "T-Shirt", spine);
-  Piece(e, tee, P::Box, Vec3(0, 0.27f, 0), Vec3(0.44f, 0.56f, 0.26f),
+  Piece(e, tee, P::Box, Vec3(0, 0.27f, 0), Vec3(0.46f, 0.56f, 0.36f),
         Color{0.15f, 0.45f, 0.95f, 1});
   SceneObject& hoodie = Alternative(e, "Hoodie", spine);
   const Color grey{0.45f, 0.47f, 0.52f, 1};
-  Piece(e, hoodie, P::Box, Vec3(0, 0.27f, 0), Vec3(0.45f, 0.57f, 0.27f), grey);
+  Piece(e, hoodie, P::Box, Vec3(0, 0.27f, 0), Vec3(0.47f, 0.57f, 0.37f), grey);
   Piece(e, hoodie, P::Sphere, Vec3(0, 0.55f, -0.13f), Vec3(0.3f, 0.16f, 0.16f), grey);
   Piece(e, hoodie, P::Box, Vec3(0, 0.1f, 0.14f), Vec3(0.26f, 0.1f, 0.01f),
         Color{0.35f, 0.37f, 0.42f, 1});
   SceneObject& tank = Alternative(e, "Tank Top", spine);
-  Piece(e, tank, P::Box, Vec3(0, 0.25f, 0), Vec3(0.44f, 0.5f, 0.26f),
+  Piece(e, tank, P::Box, Vec3(0, 0.25f, 0), Vec3(0.46f, 0.5f, 0.36f),
         Color{0.95f, 0.95f, 0.95f, 1});
   for (float y : {0.1f, 0.3f}) {
-    Piece(e, tank, P::Box, Vec3(0, y, 0), Vec3(0.45f, 0.05f, 0.27f), Color{0.9f, 0.2f, 0.2f, 1});
+    Piece(e, tank, P::Box, Vec3(0, y, 0), Vec3(0.47f, 0.05f, 0.37f), Color{0.9f, 0.2f, 0.2f, 1});
   }
   g.parts = {&tee, &hoodie, &tank};
   return g;

@@ -39,6 +39,8 @@ void BuildPracticeScene(Engine& engine) {
   for (size_t i = 1; i < fighters.enemies.size(); ++i) engine.Destroy(*fighters.enemies[i]);
   // The match's settings and ad-removal controls need its controller; here they would be dead.
   hud.btnSetting->SetActive(false);
+  // SHIELD offers nothing here either (hidden in the match for the same reason).
+  hud.btnShieldAd->SetActive(false);
   if (SceneObject* ads = engine.Find("BtnAds")) ads->SetActive(false);
 
   SceneObject& controller = engine.CreateObject("SceneController");
@@ -57,6 +59,10 @@ void BuildPracticeScene(Engine& engine) {
     if (!b || !price) continue;
     ui::Bind(*b, controller, std::string("Player") + kind + "Booster");
     price->Require<UiText>().text = std::to_string(SceneController::kBoosterPrice);
+  }
+  // This column's power booster gives more than the match's: say what it gives.
+  if (SceneObject* gives = Below(*hud.panelBooster, "BtnPowerBoosterGives")) {
+    gives->Require<UiText>().text = "+10 TO 19 SLAP POWER";
   }
 
   SceneObject& canvas = hud.levelText->transform().parent()->object();

@@ -162,8 +162,11 @@ void UiRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0
   put(x1, y0, u1, v0);
   put(x1, y1, u1, v1);
   put(x0, y1, u0, v1);
-  if (runs_.empty() || runs_.back().mode != mode) {
-    runs_.push_back({mode, batch_.size() / 4 - 1, 0});
+  // An opaque plain quad replaces what is under it: blending it would only read the frame back
+  // for nothing, which a software rasteriser pays for on every pixel.
+  const bool opaque = mode == kSolid && c.a >= 1;
+  if (runs_.empty() || runs_.back().mode != mode || runs_.back().opaque != opaque) {
+    runs_.push_back({mode, opaque, batch_.size() / 4 - 1, 0});
   }
   ++runs_.back().count;
 }
@@ -428,11 +431,21 @@ void UiRenderer::Submit() {
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
   glUseProgram(programs_[kText].id());
   glUniform1i(uAtlas_, 0);
+  bool blending = true;
   for (const Run& run : runs_) {
+    if (run.opaque == blending) {
+      blending = !run.opaque;
+      if (blending) {
+        glEnable(GL_BLEND);
+      } else {
+        glDisable(GL_BLEND);
+      }
+    }
     glUseProgram(programs_[run.mode].id());
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(run.first * 6 * sizeof(uint32_t)));
   }
+  glEnable(GL_BLEND);
   glBindVertexArray(0);
 }
 

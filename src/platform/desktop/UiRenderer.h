@@ -44,6 +44,7 @@ class UiRenderer {
   // Consecutive quads of one kind, drawn with one call.
   struct Run {
     Mode mode;
+    bool opaque;          // plain and fully covering: drawn without blending
     size_t first, count;  // in quads
   };
 

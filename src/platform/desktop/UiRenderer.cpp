@@ -397,6 +397,8 @@ void UiRenderer::Warm() {
   for (int mode = 0; mode < kModes; ++mode) {
     Quad(0, 0, 1, 1, 0, 0, 1, 1, {0, 0, 0, 0}, static_cast<Mode>(mode), 1, 1, 0);
   }
+  // And the plain one drawn opaque, without blending (the frame is cleared before it is shown).
+  Quad(0, 0, 1, 1, 0, 0, 1, 1, {0, 0, 0, 1}, kSolid, 1, 1, 0);
   GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
   GLint box[4];
   glGetIntegerv(GL_SCISSOR_BOX, box);

@@ -30,7 +30,8 @@ class UiRenderer {
   bool Init(std::string& error);
   // The scene's interface, its immediate-mode items, then the overlay's items on top.
   void Draw(Engine& engine, const std::vector<OverlayItem>& overlay);
-  // Draws one invisible pixel with every program, so none is first used mid-game.
+  // Draws one pixel with every program and blend state, so none is first used mid-game; call it
+  // before a frame is cleared and drawn.
   void Warm();
 
  private:

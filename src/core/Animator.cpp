@@ -54,6 +54,7 @@ struct detail::AnimatorImpl {
     std::vector<Curve> curves;
     std::vector<int> eventOrder;     // clip events by time
     std::vector<std::string> where;  // fault label per event, in eventOrder
+    std::vector<int> leaving;        // the layer's transitions that apply from here, in order
   };
   struct Layer {
     std::vector<State> states;
@@ -73,6 +74,7 @@ struct detail::AnimatorImpl {
   std::shared_ptr<const AnimatorController> controller;
   std::vector<Layer> layers;
   std::vector<Trigger> triggers;
+  int setTriggers = 0;  // triggers with a setOrder: none, and no transition can apply
   uint64_t clock = 0;
   std::vector<std::string> paths;
   std::vector<Ref<SceneObject>> targets;
@@ -106,17 +108,19 @@ void Enter(Impl::Layer& layer, int state) {
 }
 
 // The transition to take now, or -1: of those that apply, the one whose trigger was set first.
+// Asked every frame of every animator, and nearly always with no trigger set: a rig has about a
+// hundred transitions, so only those leaving the current state are looked at.
 int PickTransition(const Impl& im, const Impl::Layer& layer, uint64_t layerBit) {
+  if (im.setTriggers == 0) return -1;
   int best = -1;
   uint64_t bestOrder = 0;
-  for (size_t i = 0; i < layer.transitions.size(); ++i) {
-    const Impl::Transition& t = layer.transitions[i];
-    if (t.from >= 0 && t.from != layer.current) continue;
+  for (const int i : layer.states[static_cast<size_t>(layer.current)].leaving) {
+    const Impl::Transition& t = layer.transitions[static_cast<size_t>(i)];
     if (t.afterClipEnd && !layer.reachedEnd) continue;
     const Impl::Trigger& trig = im.triggers[static_cast<size_t>(t.trigger)];
     if (trig.setOrder == 0 || (trig.takenBy & layerBit)) continue;
     if (best < 0 || trig.setOrder < bestOrder) {
-      best = static_cast<int>(i);
+      best = i;
       bestOrder = trig.setOrder;
     }
   }
@@ -199,6 +203,14 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
         im->triggers.push_back({td.trigger, 0, 0});
       }
       layer.transitions.push_back({from, to, trigger, td.afterClipEnd});
+    }
+    for (size_t t = 0; t < layer.transitions.size(); ++t) {
+      const int from = layer.transitions[t].from;
+      for (size_t si = 0; si < layer.states.size(); ++si) {
+        if (from < 0 || from == static_cast<int>(si)) {
+          layer.states[si].leaving.push_back(static_cast<int>(t));
+        }
+      }
     }
     int start = def.defaultState.empty() ? 0 : StateIndex(def, def.defaultState);
     if (start < 0) {
@@ -379,6 +391,7 @@ void Animator::Advance(float dt, bool pose) {
     if (trig.takenBy) {
       trig.setOrder = 0;
       trig.takenBy = 0;
+      --im.setTriggers;
     }
   }
 }
@@ -393,6 +406,7 @@ void Animator::SetTrigger(std::string_view name) {
   Impl::Trigger& trig = impl_->triggers[static_cast<size_t>(i)];
   // Set again after a layer took it this frame (from a clip event): a fresh firing.
   if (trig.setOrder == 0 || trig.takenBy) {
+    if (trig.setOrder == 0) ++impl_->setTriggers;
     trig.setOrder = ++impl_->clock;
     trig.takenBy = 0;
   }
@@ -401,8 +415,10 @@ void Animator::SetTrigger(std::string_view name) {
 void Animator::ResetTrigger(std::string_view name) {
   const int i = impl_ ? impl_->TriggerIndex(name) : -1;
   if (i < 0) return;
-  impl_->triggers[static_cast<size_t>(i)].setOrder = 0;
-  impl_->triggers[static_cast<size_t>(i)].takenBy = 0;
+  Impl::Trigger& trig = impl_->triggers[static_cast<size_t>(i)];
+  if (trig.setOrder != 0) --impl_->setTriggers;
+  trig.setOrder = 0;
+  trig.takenBy = 0;
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {

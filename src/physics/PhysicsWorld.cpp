@@ -561,6 +561,7 @@ void PhysicsWorld::BodyFlagsChanged(RigidBody& body) {
 }
 
 void PhysicsWorld::Run(Phase phase) {
+  if (!enabled) return;
   Impl& im = *impl_;
   if (phase == Phase::PhysicsWorld) {
     Step(engine_.time().deltaTime);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 
 #include "core/Engine.h"
 #include "core/Operations.h"
@@ -52,13 +53,13 @@ struct detail::AnimatorImpl {
     bool loop = false;
     float length = 0;
     std::vector<Curve> curves;
-    std::vector<int> eventOrder;     // clip events by time
-    std::vector<std::string> where;  // fault label per event, in eventOrder
-    std::vector<int> leaving;        // the layer's transitions that apply from here, in order
+    std::vector<int> eventOrder;  // clip events by time
+    std::vector<int> leaving;     // the layer's transitions from this state, in order
   };
   struct Layer {
     std::vector<State> states;
     std::vector<Transition> transitions;
+    std::vector<int> fromAny;  // the transitions from any state, in order
     int current = -1;
     float time = 0;     // clip seconds into the current pass
     float played = 0;   // clip seconds since the state was entered
@@ -79,6 +80,7 @@ struct detail::AnimatorImpl {
   std::vector<std::string> paths;
   std::vector<Ref<SceneObject>> targets;
   bool bound = false;
+  std::string owner;  // the object's name when the controller was set, for fault lines
 
   int TriggerIndex(std::string_view name) const {
     for (size_t i = 0; i < triggers.size(); ++i) {
@@ -92,12 +94,19 @@ namespace {
 
 using Impl = detail::AnimatorImpl;
 
-int StateIndex(const AnimatorLayer& layer, std::string_view name) {
-  for (size_t i = 0; i < layer.states.size(); ++i) {
-    if (layer.states[i].name == name) return static_cast<int>(i);
+// Names to indices, the first of a name winning: a rig's controller names two dozen states a
+// hundred times over, and every fighter of a match sets one up.
+class Names {
+ public:
+  int Find(std::string_view name) const {
+    const auto it = index_.find(name);
+    return it == index_.end() ? -1 : it->second;
   }
-  return -1;
-}
+  void Add(std::string_view name, int index) { index_.emplace(name, index); }
+
+ private:
+  std::unordered_map<std::string_view, int> index_;
+};
 
 void Enter(Impl::Layer& layer, int state) {
   layer.current = state;
@@ -108,22 +117,25 @@ void Enter(Impl::Layer& layer, int state) {
 }
 
 // The transition to take now, or -1: of those that apply, the one whose trigger was set first.
-// Asked every frame of every animator, and nearly always with no trigger set: a rig has about a
-// hundred transitions, so only those leaving the current state are looked at.
+// Asked every frame of every animator, and nearly always with no trigger set: a rig has two
+// hundred transitions, so only those that can leave the current state are looked at. Ties (one
+// trigger on several transitions) go to the first in the controller's order.
 int PickTransition(const Impl& im, const Impl::Layer& layer, uint64_t layerBit) {
   if (im.setTriggers == 0) return -1;
   int best = -1;
   uint64_t bestOrder = 0;
-  for (const int i : layer.states[static_cast<size_t>(layer.current)].leaving) {
+  auto consider = [&](int i) {
     const Impl::Transition& t = layer.transitions[static_cast<size_t>(i)];
-    if (t.afterClipEnd && !layer.reachedEnd) continue;
+    if (t.afterClipEnd && !layer.reachedEnd) return;
     const Impl::Trigger& trig = im.triggers[static_cast<size_t>(t.trigger)];
-    if (trig.setOrder == 0 || (trig.takenBy & layerBit)) continue;
-    if (best < 0 || trig.setOrder < bestOrder) {
+    if (trig.setOrder == 0 || (trig.takenBy & layerBit)) return;
+    if (best < 0 || trig.setOrder < bestOrder || (trig.setOrder == bestOrder && i < best)) {
       best = i;
       bestOrder = trig.setOrder;
     }
-  }
+  };
+  for (const int i : layer.fromAny) consider(i);
+  for (const int i : layer.states[static_cast<size_t>(layer.current)].leaving) consider(i);
   return best;
 }
 
@@ -150,17 +162,23 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   }
   auto im = std::make_shared<Impl>();
   im->controller = controller_;
+  im->owner = object().name();
   Log& log = engine().log();
-  const std::string& owner = object().name();
+  const std::string& owner = im->owner;
   size_t layerCount = controller_->layers.size();
   if (layerCount > kMaxLayers) {
     log.Error("Animator on \"" + owner + "\" keeps only its first " + std::to_string(kMaxLayers) +
               " layers");
     layerCount = kMaxLayers;
   }
+  Names triggers;
   for (size_t li = 0; li < layerCount; ++li) {
     const AnimatorLayer& def = controller_->layers[li];
     Impl::Layer& layer = im->layers.emplace_back();
+    Names states;
+    for (size_t si = 0; si < def.states.size(); ++si) {
+      states.Add(def.states[si].name, static_cast<int>(si));
+    }
     for (const AnimatorState& sd : def.states) {
       Impl::State& st = layer.states.emplace_back();
       st.def = &sd;
@@ -175,14 +193,9 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
           return st.clip->events[static_cast<size_t>(a)].time <
                  st.clip->events[static_cast<size_t>(b)].time;
         });
-        for (int e : st.eventOrder) {
-          st.where.push_back("Animator event \"" +
-                             st.clip->events[static_cast<size_t>(e)].operation + "\" on \"" +
-                             owner + "\"");
-        }
       }
       if (!sd.next.empty()) {
-        st.next = StateIndex(def, sd.next);
+        st.next = states.Find(sd.next);
         if (st.next < 0) {
           log.Warning("Animator on \"" + owner + "\": state \"" + sd.name +
                       "\" follows up with unknown state \"" + sd.next + "\"");
@@ -190,29 +203,27 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
       }
     }
     for (const AnimatorTransition& td : def.transitions) {
-      const int from = td.from.empty() ? -1 : StateIndex(def, td.from);
-      const int to = StateIndex(def, td.to);
+      const int from = td.from.empty() ? -1 : states.Find(td.from);
+      const int to = states.Find(td.to);
       if ((!td.from.empty() && from < 0) || to < 0) {
         log.Warning("Animator on \"" + owner + "\": transition \"" + td.from + "\" -> \"" + td.to +
                     "\" names an unknown state");
         continue;
       }
-      int trigger = im->TriggerIndex(td.trigger);
+      int trigger = triggers.Find(td.trigger);
       if (trigger < 0) {
         trigger = static_cast<int>(im->triggers.size());
         im->triggers.push_back({td.trigger, 0, 0});
+        triggers.Add(td.trigger, trigger);
       }
       layer.transitions.push_back({from, to, trigger, td.afterClipEnd});
     }
     for (size_t t = 0; t < layer.transitions.size(); ++t) {
       const int from = layer.transitions[t].from;
-      for (size_t si = 0; si < layer.states.size(); ++si) {
-        if (from < 0 || from == static_cast<int>(si)) {
-          layer.states[si].leaving.push_back(static_cast<int>(t));
-        }
-      }
+      auto& list = from < 0 ? layer.fromAny : layer.states[static_cast<size_t>(from)].leaving;
+      list.push_back(static_cast<int>(t));
     }
-    int start = def.defaultState.empty() ? 0 : StateIndex(def, def.defaultState);
+    int start = def.defaultState.empty() ? 0 : states.Find(def.defaultState);
     if (start < 0) {
       log.Warning("Animator on \"" + owner + "\": unknown default state \"" + def.defaultState +
                   "\"");
@@ -289,11 +300,15 @@ void Animator::Advance(float dt, bool pose) {
     while (layer.cursor < st.eventOrder.size()) {
       const ClipEvent& ev = st.clip->events[static_cast<size_t>(st.eventOrder[layer.cursor])];
       if (inclusive ? ev.time > until : ev.time >= until) break;
-      const std::string& where = st.where[layer.cursor];
       ++layer.cursor;
       // Where the event stands is where the pass is, should the advance stop here.
       layer.time = std::clamp(ev.time, layer.time, st.length);
-      engine().Guard(where, [&] { SendOperation(object(), ev.operation, ev.args); });
+      try {
+        SendOperation(object(), ev.operation, ev.args);
+      } catch (const MissingObjectFault& fault) {
+        engine().ReportFault("Animator event \"" + ev.operation + "\" on \"" + im.owner + "\"",
+                             fault.what);
+      }
       if (impl_ != keep || !isActiveAndEnabled()) return false;
     }
     return true;
@@ -386,8 +401,10 @@ void Animator::Advance(float dt, bool pose) {
     if (!stopped && pose) Sample(im, layer);
   }
 
-  // Triggers taken on some layer are used up now that every layer has seen them.
-  for (Impl::Trigger& trig : im.triggers) {
+  // Triggers taken on some layer are used up now that every layer has seen them (a taken one is
+  // a set one).
+  for (size_t i = 0; im.setTriggers > 0 && i < im.triggers.size(); ++i) {
+    Impl::Trigger& trig = im.triggers[i];
     if (trig.takenBy) {
       trig.setOrder = 0;
       trig.takenBy = 0;

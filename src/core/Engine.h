@@ -193,7 +193,7 @@ class Engine {
   std::vector<std::function<void()>> dispatch_, dispatchRunning_;
 
   struct SystemEntry {
-    std::type_index type;
+    const std::type_info* type;
     std::unique_ptr<EngineSystem> system;
     uint8_t phases;
   };
@@ -236,13 +236,18 @@ bool Engine::Guard(std::string_view where, F&& f) {
 
 template <class S>
 S& Engine::System() {
-  const std::type_index type(typeid(S));
+  const std::type_info& type = typeid(S);
+  // Asked for many times a frame: the same type_info object answers before any name is compared
+  // (a type_info compare of two different types compares their names).
   for (auto& e : systems_) {
-    if (e.type == type) return static_cast<S&>(*e.system);
+    if (e.type == &type) return static_cast<S&>(*e.system);
+  }
+  for (auto& e : systems_) {
+    if (*e.type == type) return static_cast<S&>(*e.system);
   }
   auto owned = std::make_unique<S>(*this);
   S& ref = *owned;
-  systems_.push_back({type, std::move(owned), static_cast<uint8_t>(S::kPhases)});
+  systems_.push_back({&type, std::move(owned), static_cast<uint8_t>(S::kPhases)});
   return ref;
 }
 

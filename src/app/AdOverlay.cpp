@@ -189,8 +189,8 @@ CanvasRect AudienceBannerRect(const adsim::audience::AdView& view) {
   return {0, 0, s.x, s.y};
 }
 
-std::vector<BannerStrip> VisibleBanners(adsim::AdSim& sim) {
-  std::vector<BannerStrip> strips;
+void VisibleBanners(adsim::AdSim& sim, std::vector<BannerStrip>& strips) {
+  strips.clear();
   for (const auto& banner : sim.admob().banners()) {
     if (banner && banner->visible()) {
       strips.push_back(
@@ -202,7 +202,6 @@ std::vector<BannerStrip> VisibleBanners(adsim::AdSim& sim) {
       strips.push_back({adsim::Network::AudienceNetwork, AudienceBannerRect(*view)});
     }
   }
-  return strips;
 }
 
 void DescribeBanner(const BannerStrip& banner, std::vector<OverlayItem>& items) {
@@ -220,7 +219,8 @@ void DescribeBanner(const BannerStrip& banner, std::vector<OverlayItem>& items) 
 
 void AdOverlay::Describe(std::vector<OverlayItem>& items) {
   adsim::AdSim& sim = adsim::AdSim::Of(engine_);
-  for (const BannerStrip& banner : VisibleBanners(sim)) DescribeBanner(banner, items);
+  VisibleBanners(sim, banners_);
+  for (const BannerStrip& banner : banners_) DescribeBanner(banner, items);
   const std::optional<adsim::ShowingAdvert> advert = sim.CurrentAdvert();
   if (!advert) return;
   const bool pressed = pressedControl_ && pressedImpression_ == advert->impression;

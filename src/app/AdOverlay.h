@@ -74,8 +74,9 @@ CanvasRect AdmobBannerRect(adsim::admob::AdSize size, int position);
 // An Audience Network banner at the top, at the bottom, or at a point given in device-
 // independent units from the top left.
 CanvasRect AudienceBannerRect(const adsim::audience::AdView& view);
-// The banners on screen now, AdMob's first, each network's oldest first.
-std::vector<BannerStrip> VisibleBanners(adsim::AdSim& sim);
+// The banners on screen now, AdMob's first, each network's oldest first, in `strips` (emptied
+// first; the window passes the same vector every frame, so its storage is reused).
+void VisibleBanners(adsim::AdSim& sim, std::vector<BannerStrip>& strips);
 // The strip, a "Test advert" badge and the network's name.
 void DescribeBanner(const BannerStrip& banner, std::vector<OverlayItem>& items);
 
@@ -98,6 +99,7 @@ class AdOverlay : public Overlay {
   Engine& engine_;
   bool pressedControl_ = false;  // the current press went down on an active control
   uint64_t pressedImpression_ = 0;
+  std::vector<BannerStrip> banners_;  // this frame's, kept for the next one's
 };
 
 }  // namespace slap::app

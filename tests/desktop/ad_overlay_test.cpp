@@ -428,8 +428,10 @@ TEST_F(OverlayWithControllers, TheAudienceNetworkBannerFollowsItsController) {
   EXPECT_EQ(an.bannerPosition, 1);  // top, the controller's own default
   an.LoadBanner();
   Seconds(2);
+  std::vector<BannerStrip> strips;
   const auto stripAt = [&]() -> std::optional<CanvasRect> {
-    for (const BannerStrip& b : VisibleBanners(sim_)) {
+    VisibleBanners(sim_, strips);
+    for (const BannerStrip& b : strips) {
       if (b.network == adsim::Network::AudienceNetwork) return b.rect;
     }
     return std::nullopt;

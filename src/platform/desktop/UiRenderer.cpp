@@ -366,6 +366,29 @@ void UiRenderer::Draw(Engine& engine, const std::vector<OverlayItem>& overlay) {
       DrawText(item.text, item.rect, {1, 1}, item.fontSize, item.bold, item.align, item.textColor);
     }
   }
+  Submit();
+}
+
+void UiRenderer::Warm() {
+  // One pixel of each kind, drawn with the frame's own state: a software rasteriser builds its
+  // code for a program when it first draws with it, which would otherwise stall the first frames
+  // that show a coin, a rounded button or a play sign.
+  batch_.clear();
+  runs_.clear();
+  for (int mode = 0; mode < kModes; ++mode) {
+    Quad(0, 0, 1, 1, 0, 0, 1, 1, {0, 0, 0, 0}, static_cast<Mode>(mode), 1, 1, 0);
+  }
+  GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  GLint box[4];
+  glGetIntegerv(GL_SCISSOR_BOX, box);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  Submit();
+  glScissor(box[0], box[1], box[2], box[3]);
+  if (!scissor) glDisable(GL_SCISSOR_TEST);
+}
+
+void UiRenderer::Submit() {
   if (batch_.empty()) return;
 
   const size_t quads = batch_.size() / 4;

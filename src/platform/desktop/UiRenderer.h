@@ -25,6 +25,8 @@ class UiRenderer {
   bool Init(std::string& error);
   // The scene's interface, its immediate-mode items, then the overlay's items on top.
   void Draw(Engine& engine, const std::vector<OverlayItem>& overlay);
+  // Draws one invisible pixel with every program, so none is first used mid-game.
+  void Warm();
 
  private:
   struct Vertex {
@@ -47,6 +49,7 @@ class UiRenderer {
     Turn About(float ox, float oy, float degrees) const;
   };
 
+  void Submit();  // the batch, run by run
   void Visit(const SceneObject& object, Color tint);
   void DrawImage(const UiImage& image, const CanvasRect& rect, Color tint);
   void DrawSlider(const UiSlider& slider, const CanvasRect& rect, bool hasImage, Color tint);

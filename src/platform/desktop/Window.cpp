@@ -270,6 +270,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     return 1;
   }
   glFrontFace(GL_CW);  // our meshes wind counter-clockwise about outward normals; see Meshes.h
+  ui.Warm();
 
   desktop::Sound sound;
   sound.Start(engine, options.muted);

@@ -14,7 +14,8 @@
 #   three  three autoplayed matches with their result panels, adverts and reloads at 540x960 on
 #       two cores: the longest frame a player meets (and the frame rate over all of it)
 # fps540 also runs with the allocation counter preloaded (bench/preload/CountAllocations.cpp) and
-# reports the frame loop's heap allocations by new per frame after start-up.
+# reports the frame loop's heap allocations by new per frame after start-up, and how many of its
+# 600 frames allocated at all.
 #
 # Settings (environment):
 #   ROUNDS=5            rounds; each runs every case once on each side
@@ -62,7 +63,7 @@ done
 out="${OUT:-$(mktemp -d /tmp/window-ab.XXXXXX)}"
 mkdir -p "$out"
 runs="$out/runs.tsv"
-printf 'round\tcase\tside\tload1\tfps\tmedian_ms\tp99_ms\tlongest_ms\tfirst_ms\tnew_per_frame\n' >"$runs"
+printf 'round\tcase\tside\tload1\tfps\tmedian_ms\tp99_ms\tlongest_ms\tfirst_ms\tnew_per_frame\tframes_with_new\n' >"$runs"
 
 for tool in Xvfb taskset c++; do
   command -v "$tool" >/dev/null || { echo "$0: needs $tool (Debian: xvfb, util-linux, g++)" >&2; exit 2; }
@@ -122,7 +123,7 @@ run_case() {
       seen=$((($(date +%s%N) - start) / 1000000))
     fi
   done < <("${cmd[@]}" 2>>"$log" || echo "exit status $?")
-  local stats allocs fps="" median="" p99="" longest="" per_frame=""
+  local stats allocs fps="" median="" p99="" longest="" per_frame="" with_new=""
   stats=$(grep -E '^Window: [0-9]+ frames at ' "$log" | tail -1 || true)
   if [ -n "$stats" ] && [ -z "$first" ]; then
     fps=$(sed -nE 's/.*, ([0-9.]+) frames per second.*/\1/p' <<<"$stats")
@@ -131,7 +132,10 @@ run_case() {
     longest=$(sed -nE 's/.*longest frame ([0-9.]+) ms.*/\1/p' <<<"$stats")
   fi
   allocs=$(grep -E '^Window: heap allocations' "$log" | tail -1 || true)
-  [ -n "$allocs" ] && per_frame=$(sed -nE 's/.* frames \(([0-9.]+) a frame.*/\1/p' <<<"$allocs")
+  if [ -n "$allocs" ]; then
+    per_frame=$(sed -nE 's/.* frames \(([0-9.]+) a frame.*/\1/p' <<<"$allocs")
+    with_new=$(sed -nE 's/.* by new in ([0-9]+) of .*/\1/p' <<<"$allocs")
+  fi
   if [ -z "$first" ] && [ -z "$fps" ]; then
     echo "$0: $case on side $side reported no frame rate (see $log)" >&2
   fi
@@ -139,8 +143,9 @@ run_case() {
   if [ -n "$first" ] && [ -z "$seen" ]; then
     echo "$0: $case on side $side reported no first frame (see $log)" >&2
   fi
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$round" "$case" "$side" "$load1" "${fps:--}" \
-    "${median:--}" "${p99:--}" "${longest:--}" "${seen:--}" "${per_frame:--}" >>"$runs"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$round" "$case" "$side" "$load1" \
+    "${fps:--}" "${median:--}" "${p99:--}" "${longest:--}" "${seen:--}" "${per_frame:--}" \
+    "${with_new:--}" >>"$runs"
 }
 
 load_start=$(uptime)
@@ -185,17 +190,17 @@ awk -F'\t' -v cases="$cases" '
   END {
     split("fps540:540x960, all cores|fps540two:540x960, two cores|fps1080:1080x1920, all cores|fps1080two:1080x1920, two cores|first:first frame, all cores|firsttwo:first frame, two cores|three:three matches, 540x960, two cores", names, "|")
     for (i in names) { split(names[i], kv, ":"); label[kv[1]] = kv[2] }
-    print "| case | side | runs | load (1 min) | frames per second | median frame (ms) | 99th percentile (ms) | longest frame (ms) | first frame (ms) | allocations by new a frame |"
-    print "|---|---|---:|---|---|---|---|---|---|---|"
+    print "| case | side | runs | load (1 min) | frames per second | median frame (ms) | 99th percentile (ms) | longest frame (ms) | first frame (ms) | allocations by new a frame | frames that allocated (of 600) |"
+    print "|---|---|---:|---|---|---|---|---|---|---|---|"
     nc = split(cases, order, " ")
     for (k = 1; k <= nc; k++) {
       for (s = 65; s <= 66; s++) {
         side = sprintf("%c", s)
         key = order[k] SUBSEP side
         if (!(key in count)) continue
-        printf "| %s | %s | %d | %s | %s | %s | %s | %s | %s | %s |\n", label[order[k]], side, count[key],
-          describe(key, 4), describe(key, 5), describe(key, 6), describe(key, 7), describe(key, 8),
-          describe(key, 9), describe(key, 10)
+        printf "| %s | %s | %d | %s | %s | %s | %s | %s | %s | %s | %s |\n", label[order[k]], side,
+          count[key], describe(key, 4), describe(key, 5), describe(key, 6), describe(key, 7),
+          describe(key, 8), describe(key, 9), describe(key, 10), describe(key, 11)
       }
     }
   }' "$runs"

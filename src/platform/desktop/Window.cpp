@@ -278,7 +278,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
   desktop::WindowInput input;
   input.SetScript(options.script);
   input.SetOverlay(options.overlay);
-  std::vector<OverlayItem> overlayItems;
+  OverlayItems overlayItems;
   desktop::Presentation presentation(options.effects);
   Ref<SoundSwitch> soundSwitch;
   bool switchOn = true;
@@ -311,7 +311,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(vx, vy, vw, vh);
       presentation.SetView(scene.camera().viewProjection);
-      ui.Draw(engine, overlayItems);
+      ui.Draw(engine, overlayItems.Finish());
       glDisable(GL_SCISSOR_TEST);
     }
     multisample.End(drawW, drawH);

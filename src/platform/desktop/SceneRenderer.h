@@ -94,8 +94,9 @@ class SceneRenderer {
   void UseMeshProgram(MeshProgram& program);
 
   MeshProgram meshPrograms_[2][5];  // fighters / arena, by number of point lights, 0..4
-  GlProgram quadProgram_;
-  GLint uQuadViewProj_ = -1;
+  static constexpr int kShapeCount = 6;
+  GlProgram quadPrograms_[kShapeCount];  // by Shape
+  GLint uQuadViewProj_[kShapeCount] = {-1, -1, -1, -1, -1, -1};
 
   GLuint meshVao_ = 0, meshVbo_ = 0, meshIbo_ = 0;
   // One mesh per primitive and level of detail: slot = primitive * kDetailLevels + detail.

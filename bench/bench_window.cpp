@@ -1,9 +1,10 @@
-// The game in a real window, measured from outside: frames per second of the match scene in the
-// middle of an autoplayed duel at 540 x 960 and 1080 x 1920 with the longest frame, and the time
-// from starting the process to its first frame on screen; each on the whole machine and pinned to
-// two cores (a small laptop), five runs of 40 seconds of game each. Runs the slapduel binary on a
+// The game in a real window, measured from outside with the window's own --stats figures:
+// frames per second and the median, 99th-percentile and longest frame time of the first ten
+// seconds of an autoplayed duel at 540 x 960 and 1080 x 1920, the longest frame over three whole
+// matches, and the time from starting the process to its first frame on screen; on the whole
+// machine and pinned to two cores (a small laptop), five runs each. Runs the slapduel binary on a
 // private Xvfb display, so on a machine without a GPU this measures Mesa's llvmpipe software
-// rasteriser.
+// rasteriser. bench/window-ab.sh runs the same cases for two binaries side by side.
 //
 // The binary is found next to this program's build (../src/app/slapduel) unless SLAPDUEL_BINARY
 // names it.
@@ -193,59 +194,123 @@ fs::path FreshSaveDir() {
   return dir;
 }
 
-// A small laptop: the game and the software rasteriser's threads on two cores.
+// A small laptop: the game and the software rasteriser's threads on two cores, 13 and 14 unless
+// SLAPDUEL_TWO_CORES names others (the machine this was written on keeps 0, 1, 13 and 14 free of
+// builds and tests for measurements like these), as bench/window-ab.sh does.
 void PinToTwoCores(std::vector<std::string>& argv, std::vector<std::string>& env) {
-  argv.insert(argv.begin(), {"/usr/bin/taskset", "-c", "0,1"});
+  const char* cores = std::getenv("SLAPDUEL_TWO_CORES");
+  argv.insert(argv.begin(), {"/usr/bin/taskset", "-c", cores && *cores ? cores : "13,14"});
   env.push_back("LP_NUM_THREADS=2");
 }
 
-// Frames per second of the second half of an autoplayed match stretch: by then the bot has
-// pressed start and the fighters trade slaps.
+// The figures of the window's --stats lines (frames after the first 30).
+struct WindowFigures {
+  double fps = 0, medianMs = 0, p99Ms = 0, longestMs = 0;
+  double newPerFrame = -1;  // with the allocation counter preloaded
+};
+
+double NumberBefore(const std::string& line, const char* label) {
+  const size_t at = line.find(label);
+  if (at == std::string::npos) return -1;
+  size_t from = line.rfind(' ', at == 0 ? 0 : at - 1);
+  from = from == std::string::npos ? 0 : from + 1;
+  return std::atof(line.c_str() + from);
+}
+
+double NumberAfter(const std::string& line, const char* label) {
+  const size_t at = line.find(label);
+  return at == std::string::npos ? -1 : std::atof(line.c_str() + at + std::strlen(label));
+}
+
+void Parse(const std::string& line, WindowFigures& f) {
+  if (line.rfind("Window: heap allocations", 0) == 0) {
+    const size_t at = line.find(" frames (");
+    if (at != std::string::npos) f.newPerFrame = std::atof(line.c_str() + at + 9);
+    return;
+  }
+  if (line.rfind("Window: ", 0) != 0 || line.find(" frames per second") == std::string::npos)
+    return;
+  f.fps = NumberBefore(line, " frames per second");
+  f.medianMs = NumberAfter(line, "frame time median ");
+  f.p99Ms = NumberAfter(line, "99th percentile ");
+  f.longestMs = NumberAfter(line, "longest frame ");
+}
+
+// One autoplayed run of the game in the window; false when it did not report its figures.
+bool RunGame(const std::vector<std::string>& extraArgs, int width, int height, bool twoCores,
+             bool countAllocations, WindowFigures& figures) {
+  const fs::path save = FreshSaveDir();
+  Child game;
+  std::vector<std::string> argv = {GameBinary(),   "--scene",
+                                   "Main",         "--autoplay",
+                                   "--seed",       "3",
+                                   "--save-dir",   save.string(),
+                                   "--width",      std::to_string(width),
+                                   "--height",     std::to_string(height),
+                                   "--fixed-step", "0.016666666666666666",
+                                   "--no-vsync",   "--mute",
+                                   "--stats"};
+  argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+  std::vector<std::string> env = GameEnvironment();
+  if (twoCores) PinToTwoCores(argv, env);
+  if (countAllocations) env.push_back("LD_PRELOAD=" SLAPDUEL_COUNT_ALLOCATIONS_LIBRARY);
+  if (!game.Start(argv, env)) return false;
+  figures = {};
+  while (auto line = game.ReadLine(std::chrono::milliseconds(120000))) Parse(*line, figures);
+  const int status = game.Wait();
+  fs::remove_all(save);
+  return status == 0 && figures.fps > 0;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Five runs of one case: the median frame rate (with the slowest and fastest run), the median of
+// the runs' median and 99th-percentile frame times, and the longest frame of any run.
+void Report(benchmark::State& state, const std::vector<WindowFigures>& runs) {
+  std::vector<double> fps, median, p99, allocations;
+  double longest = 0;
+  for (const WindowFigures& r : runs) {
+    fps.push_back(r.fps);
+    median.push_back(r.medianMs);
+    p99.push_back(r.p99Ms);
+    longest = std::max(longest, r.longestMs);
+    if (r.newPerFrame >= 0) allocations.push_back(r.newPerFrame);
+  }
+  state.counters["fps"] = Median(fps);
+  state.counters["fps_min"] = *std::min_element(fps.begin(), fps.end());
+  state.counters["fps_max"] = *std::max_element(fps.begin(), fps.end());
+  state.counters["median_ms"] = Median(median);
+  state.counters["p99_ms"] = Median(p99);
+  state.counters["longest_ms"] = longest;
+  if (!allocations.empty()) state.counters["new_per_frame"] = Median(allocations);
+}
+
+// Frames 31 to 630 of an autoplayed duel: ten seconds of slaps from the start.
 void BM_WindowFrameRate(benchmark::State& state) {
   if (!Display::Get().error().empty()) {
     state.SkipWithError(Display::Get().error().c_str());
     return;
   }
-  const auto width = std::to_string(state.range(0)), height = std::to_string(state.range(1));
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   const bool twoCores = state.range(2) == 2;
-  double longest = 0;
+  // The frame loop's allocations are counted in one case, the cheapest.
+  const bool count = !twoCores && width == 540;
+  std::vector<WindowFigures> runs;
   for (auto _ : state) {
-    const fs::path save = FreshSaveDir();
-    Child game;
-    std::vector<std::string> argv = {
-        GameBinary(), "--scene", "Main",         "--autoplay",
-        "--seed",     "3",       "--save-dir",   save.string(),
-        "--width",    width,     "--height",     height,
-        "--frames",   "2400",    "--fixed-step", "0.016666666666666666",
-        "--no-vsync", "--mute",  "--stats"};
-    std::vector<std::string> env = GameEnvironment();
-    if (twoCores) PinToTwoCores(argv, env);
-    if (!game.Start(argv, env)) {
-      state.SkipWithError("could not start the game");
+    WindowFigures figures;
+    if (!RunGame({"--frames", "630"}, width, height, twoCores, count, figures)) {
+      state.SkipWithError("the game did not report its frame statistics");
       return;
     }
-    double fps = 0;
-    while (auto line = game.ReadLine(std::chrono::milliseconds(120000))) {
-      const size_t at = line->find("frames per second");
-      if (line->rfind("Window: ", 0) == 0 && at != std::string::npos) {
-        const size_t comma = line->rfind(", ", at);
-        fps = std::atof(line->c_str() + comma + 2);
-        const size_t worst = line->find("longest frame ");
-        if (worst != std::string::npos) {
-          longest = std::max(longest, std::atof(line->c_str() + worst + 14));
-        }
-      }
-    }
-    const int status = game.Wait();
-    fs::remove_all(save);
-    if (status != 0 || fps <= 0) {
-      state.SkipWithError("the game did not report a frame rate");
-      return;
-    }
-    state.SetIterationTime(1.0 / fps);
-    state.counters["fps"] = fps;
+    state.SetIterationTime(1.0 / figures.fps);
+    runs.push_back(figures);
   }
-  state.counters["longest_ms"] = longest;  // the worst frame of every run
+  Report(state, runs);
 }
 // cores 0: all of the machine; 2: pinned to two cores.
 BENCHMARK(BM_WindowFrameRate)
@@ -255,6 +320,27 @@ BENCHMARK(BM_WindowFrameRate)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+
+// Three autoplayed matches with their result panels, adverts and scene reloads at 540 x 960 on
+// two cores: the longest frame a player on a small laptop meets. About 6,000 frames a run.
+void BM_WindowThreeMatches(benchmark::State& state) {
+  if (!Display::Get().error().empty()) {
+    state.SkipWithError(Display::Get().error().c_str());
+    return;
+  }
+  std::vector<WindowFigures> runs;
+  for (auto _ : state) {
+    WindowFigures figures;
+    if (!RunGame({"--matches", "3"}, 540, 960, true, false, figures)) {
+      state.SkipWithError("the game did not report its frame statistics");
+      return;
+    }
+    state.SetIterationTime(1.0 / figures.fps);
+    runs.push_back(figures);
+  }
+  Report(state, runs);
+}
+BENCHMARK(BM_WindowThreeMatches)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // From spawning the process to the game saying its first frame is on screen.
 void BM_TimeToFirstFrame(benchmark::State& state) {

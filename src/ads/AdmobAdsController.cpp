@@ -82,8 +82,8 @@ bool AdmobAdsController::IsRewardedVideoLoaded() const {
 
 void AdmobAdsController::ShowRewardBasedVideo(AdCompletion _onRewarded) {
   if (IsRewardedVideoLoaded()) {
-    onRewarded = std::move(_onRewarded);
-    rewardBasedVideo->Show();
+    // The show's number comes back from the SDK; its reports cannot come inside the call.
+    shows_.Began(rewardBasedVideo->Show(), onRewarded, std::move(_onRewarded));
   } else {
     engine().log().Info("Rewarded video not ready yet.");
     RequestRewardBasedVideo();
@@ -92,8 +92,7 @@ void AdmobAdsController::ShowRewardBasedVideo(AdCompletion _onRewarded) {
 
 void AdmobAdsController::ShowRewardBasedVideo() {
   if (IsRewardedVideoLoaded()) {
-    rewardBasedVideo->Show();
-    onRewarded = nullptr;
+    shows_.Began(rewardBasedVideo->Show(), onRewarded, nullptr);
   } else {
     engine().log().Info("Rewarded video not ready yet.");
     RequestRewardBasedVideo();
@@ -124,8 +123,8 @@ void AdmobAdsController::HandleInterstitialClosed(admob::Sender, admob::EventArg
   RequestInterstitial();
 }
 
-void AdmobAdsController::HandleRewardBasedVideoRewarded(admob::Sender, admob::Reward) {
-  RunCompletion(engine(), onRewarded, "AdmobAdsController reward completion");
+void AdmobAdsController::HandleRewardBasedVideoRewarded(admob::Sender, admob::Reward args) {
+  shows_.Rewarded(engine(), args.show, onRewarded, "AdmobAdsController reward completion");
   engine().log().Info("awarded");
   RequestRewardBasedVideo();
 }

@@ -1,6 +1,6 @@
 // Wraps the AdMob SDK: keeps an interstitial and a rewarded video loaded, shows the game's one
 // banner, retries failed banner and interstitial loads a few times, and runs the completion that
-// the facade handed over when AdMob reports the reward.
+// the facade handed over when AdMob reports the reward for that video.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ads/PersistentSingleton.h"
+#include "ads/RewardedShows.h"
 #include "ads/SdkReports.h"
 #include "ads/sdk/AdmobSdk.h"
 
@@ -57,6 +58,8 @@ class AdmobAdsController : public PersistentSingleton<AdmobAdsController> {
   void OnStart() override;
   sdk::admob::Sdk& Sdk() const;
   bool rewardHandlersAttached_ = false;
+  // Which show `onRewarded` belongs to; a reward report pays only its own show's completion.
+  RewardedShows shows_;
 };
 
 }  // namespace slap

@@ -32,28 +32,31 @@ bool OrviaAdsController::IsRewardedVideoAvailable() const {
 
 void OrviaAdsController::ShowRewardedVideo(AdCompletion _onRewarded) {
   if (!Sdk().IsReady(rewardedVideoPlacementId)) return;
-  onRewarded = std::move(_onRewarded);
-  ShowRewardedPlacement();
+  ShowRewardedPlacement(std::move(_onRewarded));
 }
 
 void OrviaAdsController::ShowRewardedVideo() {
   if (!Sdk().IsReady(rewardedVideoPlacementId)) return;
-  onRewarded = nullptr;
-  ShowRewardedPlacement();
+  ShowRewardedPlacement(nullptr);
 }
 
-void OrviaAdsController::ShowRewardedPlacement() {
+// Each show gets its own finish callback, which names the show: a finish reported late, after
+// the next show began, pays the completion of the video it is about.
+void OrviaAdsController::ShowRewardedPlacement(AdCompletion completion) {
+  const uint64_t show = ++lastShow_;
+  shows_.Began(show, onRewarded, std::move(completion));
   auto content = Sdk().GetPlacementContent(rewardedVideoPlacementId);
   if (auto* ad = dynamic_cast<orvia::ShowAdPlacementContent*>(content.get())) {
-    ad->Show(OnFrameLoop(*this, &OrviaAdsController::AdFinished));
+    ad->Show([finished = OnFrameLoop(*this, &OrviaAdsController::AdFinished),
+              show](orvia::ShowResult result) { finished(show, result); });
   }
 }
 
-void OrviaAdsController::AdFinished(orvia::ShowResult result) {
+void OrviaAdsController::AdFinished(uint64_t show, orvia::ShowResult result) {
   switch (result) {
     case orvia::ShowResult::Finished:
       engine().log().Info("Rewarded ad finished successfully");
-      RunCompletion(engine(), onRewarded, "OrviaAdsController reward completion");
+      shows_.Rewarded(engine(), show, onRewarded, "OrviaAdsController reward completion");
       break;
     case orvia::ShowResult::Skipped:
       engine().log().Info("Rewarded ad skipped by the user");

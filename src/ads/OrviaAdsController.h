@@ -3,9 +3,11 @@
 // video watched to the end. Orvia fills its placements by itself.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "ads/PersistentSingleton.h"
+#include "ads/RewardedShows.h"
 #include "ads/SdkReports.h"
 #include "ads/sdk/OrviaSdk.h"
 
@@ -27,9 +29,12 @@ class OrviaAdsController : public PersistentSingleton<OrviaAdsController> {
 
  private:
   void OnStart() override;
-  void AdFinished(sdk::orvia::ShowResult result);
-  void ShowRewardedPlacement();
+  // The finish report of show `show` (the controller numbers its rewarded shows).
+  void AdFinished(uint64_t show, sdk::orvia::ShowResult result);
+  void ShowRewardedPlacement(AdCompletion completion);
   sdk::orvia::Sdk& Sdk() const;
+  RewardedShows shows_;
+  uint64_t lastShow_ = 0;
 };
 
 }  // namespace slap

@@ -1,8 +1,10 @@
 #include "app/AdOverlay.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 #include "core/Engine.h"
 
@@ -31,8 +33,11 @@ Color Darker(Color c) {
   return {c.r * 0.75f, c.g * 0.75f, c.b * 0.75f, c.a};
 }
 
-OverlayItem Box(CanvasRect rect, Color color, Shape shape = Shape::Rect, float radius = 0) {
-  OverlayItem item;
+// The helpers write into the next item in place (texts assigned, not rebuilt), so describing the
+// same advert frame after frame allocates nothing.
+OverlayItem& Box(OverlayItems& items, CanvasRect rect, Color color, Shape shape = Shape::Rect,
+                 float radius = 0) {
+  OverlayItem& item = items.Add();
   item.rect = rect;
   item.color = color;
   item.shape = shape;
@@ -40,23 +45,31 @@ OverlayItem Box(CanvasRect rect, Color color, Shape shape = Shape::Rect, float r
   return item;
 }
 
-OverlayItem Pill(CanvasRect rect, Color color, std::string text, float size, Color ink) {
-  OverlayItem item = Box(rect, color, Shape::Rounded, rect.h / 2);
-  item.text = std::move(text);
+OverlayItem& Pill(OverlayItems& items, CanvasRect rect, Color color, std::string_view text,
+                  float size, Color ink) {
+  OverlayItem& item = Box(items, rect, color, Shape::Rounded, rect.h / 2);
+  item.text.assign(text);
   item.fontSize = size;
   item.textColor = ink;
   return item;
 }
 
-OverlayItem Text(CanvasRect rect, std::string text, float size, bool bold, Color ink,
-                 UiText::Align align = UiText::Align::Left) {
-  OverlayItem item = Box(rect, kNone);
-  item.text = std::move(text);
+OverlayItem& Text(OverlayItems& items, CanvasRect rect, std::string_view text, float size,
+                  bool bold, Color ink, UiText::Align align = UiText::Align::Left) {
+  OverlayItem& item = Box(items, rect, kNone);
+  item.text.assign(text);
   item.fontSize = size;
   item.bold = bold;
   item.textColor = ink;
   item.align = align;
   return item;
+}
+
+// `prefix` and the number `n` and `suffix`, into `out` in place.
+void AssignNumbered(std::string& out, std::string_view prefix, int n, std::string_view suffix) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+  out.assign(prefix).append(digits, end).append(suffix);
 }
 
 Vec2 Scaled(float widthDp, float heightDp) {
@@ -78,14 +91,20 @@ const char* PlacementName(AdKind kind) {
 
 FullScreenLayout LayoutFullScreen(const adsim::ShowingAdvert& advert) {
   FullScreenLayout layout;
+  LayoutFullScreen(advert, layout);
+  return layout;
+}
+
+void LayoutFullScreen(const adsim::ShowingAdvert& advert, FullScreenLayout& layout) {
   layout.kind = advert.kind;
-  layout.title =
-      std::string(adsim::NetworkName(advert.network)) + " \u2014 " + PlacementName(advert.kind);
+  layout.title.assign(adsim::NetworkName(advert.network))
+      .append(" \u2014 ")
+      .append(PlacementName(advert.kind));
   layout.controlRect = kControlRect;
   const bool rewarded = advert.kind == AdKind::RewardedVideo;
   const int left = SecondsLeft(advert.elapsed, advert.length);
   if (left > 0) {
-    layout.countdown = std::to_string(left) + " s left";
+    AssignNumbered(layout.countdown, "", left, " s left");
   } else {
     layout.countdown = rewarded ? "Reward earned" : "Advert over";
   }
@@ -97,18 +116,16 @@ FullScreenLayout LayoutFullScreen(const adsim::ShowingAdvert& advert) {
     layout.controlText = left > 0 ? "Skip" : "Close";
   } else if (const int wait = SecondsLeft(advert.elapsed, advert.closableAfter); wait > 0) {
     layout.control = AdControl::Waiting;
-    layout.controlText = "Close in " + std::to_string(wait);
+    AssignNumbered(layout.controlText, "Close in ", wait, "");
   } else {
     layout.control = AdControl::Close;
     layout.controlText = "Close";
   }
-  return layout;
 }
 
-void DescribeFullScreen(const FullScreenLayout& layout, bool controlPressed,
-                        std::vector<OverlayItem>& items) {
-  items.push_back(Box({0, 0, kCanvasWidth, kCanvasHeight}, kBackdropColor));
-  items.push_back(Pill(kCountdownRect, kWaitingColor, layout.countdown, 48, kPaper));
+void DescribeFullScreen(const FullScreenLayout& layout, bool controlPressed, OverlayItems& items) {
+  Box(items, {0, 0, kCanvasWidth, kCanvasHeight}, kBackdropColor);
+  Pill(items, kCountdownRect, kWaitingColor, layout.countdown, 48, kPaper);
 
   Color fill = kPaper, ink = kInk;
   if (layout.control == AdControl::Skip) {
@@ -119,18 +136,15 @@ void DescribeFullScreen(const FullScreenLayout& layout, bool controlPressed,
     ink = kMuted;
   }
   if (controlPressed && layout.control != AdControl::Waiting) fill = Darker(fill);
-  items.push_back(Pill(layout.controlRect, fill, layout.controlText, 50, ink));
+  Pill(items, layout.controlRect, fill, layout.controlText, 50, ink);
 
-  items.push_back(Box(kCard, kCardColor, Shape::Rounded, 44));
-  items.push_back(
-      Pill({kCard.x + 40, kCard.y + 48, 300, 72}, kTestBadgeColor, "Test advert", 40, kInk));
-  items.push_back(
-      Text({kCard.x + 40, kCard.y + 150, kCard.w - 80, 220}, layout.title, 66, true, kPaper));
-  items.push_back(Text({kCard.x + 40, kCard.y + 400, kCard.w - 80, 150},
-                       layout.kind == AdKind::RewardedVideo
-                           ? "Watch it to the end to earn the reward."
-                           : "The game carries on once it is closed.",
-                       42, false, kMuted));
+  Box(items, kCard, kCardColor, Shape::Rounded, 44);
+  Pill(items, {kCard.x + 40, kCard.y + 48, 300, 72}, kTestBadgeColor, "Test advert", 40, kInk);
+  Text(items, {kCard.x + 40, kCard.y + 150, kCard.w - 80, 220}, layout.title, 66, true, kPaper);
+  Text(items, {kCard.x + 40, kCard.y + 400, kCard.w - 80, 150},
+       layout.kind == AdKind::RewardedVideo ? "Watch it to the end to earn the reward."
+                                            : "The game carries on once it is closed.",
+       42, false, kMuted);
 
   // The played and the unplayed part side by side; a part narrower than its own rounded ends
   // is left out rather than drawn as a blob.
@@ -139,7 +153,7 @@ void DescribeFullScreen(const FullScreenLayout& layout, bool controlPressed,
   unplayed.x += played.w;
   unplayed.w -= played.w;
   for (const auto& [part, color] : {std::pair{played, kTestBadgeColor}, {unplayed, kTrackColor}}) {
-    if (part.w >= part.h) items.push_back(Box(part, color, Shape::Rounded, part.h / 2));
+    if (part.w >= part.h) Box(items, part, color, Shape::Rounded, part.h / 2);
   }
 }
 
@@ -189,8 +203,8 @@ CanvasRect AudienceBannerRect(const adsim::audience::AdView& view) {
   return {0, 0, s.x, s.y};
 }
 
-std::vector<BannerStrip> VisibleBanners(adsim::AdSim& sim) {
-  std::vector<BannerStrip> strips;
+void VisibleBanners(adsim::AdSim& sim, std::vector<BannerStrip>& strips) {
+  strips.clear();
   for (const auto& banner : sim.admob().banners()) {
     if (banner && banner->visible()) {
       strips.push_back(
@@ -202,29 +216,30 @@ std::vector<BannerStrip> VisibleBanners(adsim::AdSim& sim) {
       strips.push_back({adsim::Network::AudienceNetwork, AudienceBannerRect(*view)});
     }
   }
-  return strips;
 }
 
-void DescribeBanner(const BannerStrip& banner, std::vector<OverlayItem>& items) {
+void DescribeBanner(const BannerStrip& banner, OverlayItems& items) {
   const CanvasRect& r = banner.rect;
-  items.push_back(Box(r, kBannerColor));
+  Box(items, r, kBannerColor);
   // Badge and name sit in a 50-unit band in the middle, whatever the banner's height.
   const float band = 50 * kCanvasUnitsPerDp;
   const float top = r.y + (r.h - band) / 2;
   const CanvasRect badge{r.x + 30, top + 39, 250, 72};
-  items.push_back(Pill(badge, kTestBadgeColor, "Test advert", 34, kInk));
-  items.push_back(Text({badge.x + badge.w + 30, top, r.w - badge.w - 90, band},
-                       std::string(adsim::NetworkName(banner.network)) + " banner", 46, true,
-                       kInk));
+  Pill(items, badge, kTestBadgeColor, "Test advert", 34, kInk);
+  Text(items, {badge.x + badge.w + 30, top, r.w - badge.w - 90, band},
+       adsim::NetworkName(banner.network), 46, true, kInk)
+      .text.append(" banner");
 }
 
-void AdOverlay::Describe(std::vector<OverlayItem>& items) {
+void AdOverlay::Describe(OverlayItems& items) {
   adsim::AdSim& sim = adsim::AdSim::Of(engine_);
-  for (const BannerStrip& banner : VisibleBanners(sim)) DescribeBanner(banner, items);
+  VisibleBanners(sim, banners_);
+  for (const BannerStrip& banner : banners_) DescribeBanner(banner, items);
   const std::optional<adsim::ShowingAdvert> advert = sim.CurrentAdvert();
   if (!advert) return;
   const bool pressed = pressedControl_ && pressedImpression_ == advert->impression;
-  DescribeFullScreen(LayoutFullScreen(*advert), pressed, items);
+  LayoutFullScreen(*advert, layout_);
+  DescribeFullScreen(layout_, pressed, items);
 }
 
 bool AdOverlay::CapturesPointer() const {

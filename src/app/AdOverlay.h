@@ -56,10 +56,11 @@ int SecondsLeft(double elapsed, double until);
 // "interstitial", "rewarded video".
 const char* PlacementName(adsim::AdKind kind);
 FullScreenLayout LayoutFullScreen(const adsim::ShowingAdvert& advert);
+// The same into `layout`, its texts rewritten in place (the overlay lays out every frame).
+void LayoutFullScreen(const adsim::ShowingAdvert& advert, FullScreenLayout& layout);
 // The backdrop over the whole canvas, the countdown, the control (darker while pressed), the
 // card naming the advert, and the progress bar.
-void DescribeFullScreen(const FullScreenLayout& layout, bool controlPressed,
-                        std::vector<OverlayItem>& items);
+void DescribeFullScreen(const FullScreenLayout& layout, bool controlPressed, OverlayItems& items);
 
 // --- banners --------------------------------------------------------------------------------
 
@@ -74,10 +75,11 @@ CanvasRect AdmobBannerRect(adsim::admob::AdSize size, int position);
 // An Audience Network banner at the top, at the bottom, or at a point given in device-
 // independent units from the top left.
 CanvasRect AudienceBannerRect(const adsim::audience::AdView& view);
-// The banners on screen now, AdMob's first, each network's oldest first.
-std::vector<BannerStrip> VisibleBanners(adsim::AdSim& sim);
+// The banners on screen now, AdMob's first, each network's oldest first, in `strips` (emptied
+// first; the window passes the same vector every frame, so its storage is reused).
+void VisibleBanners(adsim::AdSim& sim, std::vector<BannerStrip>& strips);
 // The strip, a "Test advert" badge and the network's name.
-void DescribeBanner(const BannerStrip& banner, std::vector<OverlayItem>& items);
+void DescribeBanner(const BannerStrip& banner, OverlayItems& items);
 
 // --- the overlay ----------------------------------------------------------------------------
 
@@ -86,7 +88,7 @@ class AdOverlay : public Overlay {
   explicit AdOverlay(Engine& engine) : engine_(engine) {}
 
   // Banners, then the full-screen advert if one is up.
-  void Describe(std::vector<OverlayItem>& items) override;
+  void Describe(OverlayItems& items) override;
   // A full-screen advert is on screen.
   bool CapturesPointer() const override;
   void Press(Vec2 canvas) override;
@@ -98,6 +100,9 @@ class AdOverlay : public Overlay {
   Engine& engine_;
   bool pressedControl_ = false;  // the current press went down on an active control
   uint64_t pressedImpression_ = 0;
+  // This frame's, kept for the next one's: describing a frame allocates nothing.
+  std::vector<BannerStrip> banners_;
+  FullScreenLayout layout_;
 };
 
 }  // namespace slap::app

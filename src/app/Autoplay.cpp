@@ -112,7 +112,11 @@ void AutoplayBot::Act(double now, InputFrame& out) {
     held_ = false;
     out.pointerUp = true;
     out.pointerPosition = tapAt_;
-    if (release_ == Release::Bank) {
+    if (release_ == Release::Bank && !TakesPresses(tapped_.get())) {
+      // A report handled at the start of this frame took the panel away under the finger (a
+      // reward slap granted late): nothing is banked, and the duel goes on.
+      bankPressed_ = false;
+    } else if (release_ == Release::Bank) {
       // The continue control takes the release in this frame and banks TempCoin as it is now.
       Log("Autoplay banked " + std::to_string(engine_.prefs().GetInt(keys::TempCoin)));
       ++banked_;
@@ -168,6 +172,7 @@ void AutoplayBot::Tap(const SceneObject& target, Release release, InputFrame& ou
   if (!rect) return;
   // Down on it now, up on it in the next frame: a click.
   tapAt_ = rect->canvasRect().center();
+  tapped_ = Ref<SceneObject>(const_cast<SceneObject*>(&target));
   out.pointerPosition = tapAt_;
   out.pointerDown = true;
   held_ = true;

@@ -122,6 +122,8 @@ class AutoplayBot : public InputBackend {
 
   // The result panel up now.
   Ref<SceneObject> panel_;
+  // The control the current tap went down on.
+  Ref<SceneObject> tapped_;
   double resultSince_ = -1;
   double nextChoiceAt_ = 0;
   int doublingsLeft_ = 0;

@@ -51,7 +51,11 @@ int ParseCommandLine(int argc, char** argv, CommandLine& out,
   app.add_option("--ad-fill", adFill, "Fill rate of every simulated ad network, 0..1");
   app.add_option("--ad-user", adUser, "What the simulated viewer does: watch|skip|close|random");
   app.add_flag("--ad-faults", run.ads.faults,
-               "Duplicate, late, missing and reordered ad network reports");
+               "Duplicate, late, missing and reordered ad network reports, rewards reported after "
+               "the next show began, adverts that expire or fail to show");
+  app.add_flag("--ad-unlocked", run.ads.unlocked,
+               "Ad network reports arrive at their own times, not in step with the frames (the run "
+               "is no longer reproducible)");
   if (moreFlags) moreFlags(app);
 
   PrefsCommand prefs;

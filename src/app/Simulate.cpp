@@ -151,6 +151,7 @@ std::string AdsName(const adsim::AdOptions& ads) {
   if (ads.offline) name += "offline";
   if (ads.fill) name += fmt::format("{}fill {:g}", name.empty() ? "" : ", ", *ads.fill);
   if (ads.faults) name += std::string(name.empty() ? "" : ", ") + "faults";
+  if (ads.unlocked) name += std::string(name.empty() ? "" : ", ") + "unlocked reports";
   return name.empty() ? "default" : name;
 }
 

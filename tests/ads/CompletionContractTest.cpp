@@ -1,7 +1,9 @@
 // What every ad controller promises the game about a rewarded video's completion, stated once
 // over the five of them: a watched video pays exactly once; a report that comes twice or late
 // pays nothing more; a video shown without a completion pays no earlier one; and a completion
-// whose owner has gone stops on the logged fault while the controller carries on.
+// whose owner has gone stops on the logged fault while the controller carries on. And for the two
+// networks whose reward reports name their show (the two the game asks for rewarded videos): a
+// reward reported after the next show began pays the video it is for, never the one after it.
 #include <functional>
 #include <string>
 #include <utility>
@@ -187,6 +189,25 @@ TYPED_TEST(CompletionContract, ACompletionWhoseOwnerHasGoneStopsOnTheLoggedFault
   CompletionProbe next;
   this->Watch(next);
   EXPECT_EQ(next.runs, 1);
+}
+
+template <class Way>
+class LateAcrossShows : public CompletionContract<Way> {};
+
+using ShowNamingWays = ::testing::Types<AdmobWay, OrviaWay>;
+TYPED_TEST_SUITE(LateAcrossShows, ShowNamingWays);
+
+TYPED_TEST(LateAcrossShows, ARewardReportedAfterTheNextShowBeganPaysOnlyTheVideoItIsFor) {
+  this->Load();
+  for (const Outcome second : {Outcome::Skipped, Outcome::Watched}) {
+    SCOPED_TRACE(second == Outcome::Watched ? "second video watched" : "second video skipped");
+    CompletionProbe first, next;
+    this->Watch(first, this->Every(&adsim::FaultSwitches::rewardAfterNextShow));
+    EXPECT_EQ(first.runs, 0) << "the reward is held until the next show";
+    this->ShowAndEnd([&] { TypeParam::Show(next.Make()); }, second);
+    EXPECT_EQ(first.runs, 1);
+    EXPECT_EQ(next.runs, second == Outcome::Watched ? 1 : 0);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "ads/AdsTestFixture.h"
 #include "core/Random.h"
+#include "platform/adsim/AdOptions.h"
 
 namespace slap::testing {
 namespace {
@@ -14,8 +15,9 @@ class BannerAtStart : public Behaviour {
 };
 
 // 2,000 rewarded-video requests through the facade with every fault switch on, scene reloads and
-// owners dying in between, and connection drops.
-class FaultSoak : public AdsTest {
+// owners dying in between, and connection drops; with the reports in step with the frames, and
+// with the report thread delivering at its own times.
+class FaultSoak : public AdsTest, public ::testing::WithParamInterface<bool> {
  protected:
   static constexpr int kRequests = 2000;
   static constexpr int kOwnersPerScene = 3;
@@ -27,6 +29,7 @@ class FaultSoak : public AdsTest {
       c.faults = adsim::FaultSwitches::Moderate();
       c.fillRate = 0.8;
     });
+    if (GetParam()) sim_.SetUnlocked(adsim::kUnlockedReportDelayMicros);
     extra_ = [](Engine& e) {
       e.CreateObject("Match").AddComponent<BannerAtStart>();
       for (int i = 0; i < kOwnersPerScene; ++i) {
@@ -34,9 +37,10 @@ class FaultSoak : public AdsTest {
       }
     };
     // Right after a reward report has been handed to its controller, queue a look at what it
-    // paid: it runs on the frame loop just after the controller handled that report.
-    sim_.SetReportObserver([this](adsim::Network network, bool reward) {
-      if (reward) engine.Post([this, network] { RewardHandled(network); });
+    // paid: it runs on the frame loop just after the controller handled that report. The report
+    // names the advert it is about, however late it comes.
+    sim_.SetReportObserver([this](adsim::Network, bool reward, uint64_t impression) {
+      if (reward) engine.Post([this, impression] { RewardHandled(impression); });
     });
   }
 
@@ -45,16 +49,23 @@ class FaultSoak : public AdsTest {
     int runs = 0;           // times the completion ran at all
     int paidAlive = 0;      // times it reached its living owner
     bool rewarded = false;  // a reward report for its video arrived
+    adsim::Network network = adsim::Network::Admob;
+    int show = 0;  // its network's shows so far, this one included
   };
 
-  void RewardHandled(adsim::Network network) {
-    auto it = showing_.find(network);
+  void RewardHandled(uint64_t impression) {
+    auto it = showing_.find(impression);
     if (it == showing_.end()) return;
     Request& r = requests_[static_cast<size_t>(it->second)];
     r.rewarded = true;
     if (r.owner) {
       ++rewardsWhileAlive_;
-      if (r.runs != 1 || r.paidAlive != 1) ++unpaid_;
+      // A report later than the completions a controller keeps owed finds its video's let go.
+      if (static_cast<size_t>(shows_[r.network] - r.show) > RewardedShows::kEarlierKept) {
+        ++tooLate_;
+      } else if (r.runs != 1 || r.paidAlive != 1) {
+        ++unpaid_;
+      }
     }
   }
 
@@ -78,19 +89,23 @@ class FaultSoak : public AdsTest {
     });
     const auto after = sim_.CurrentAdvert();
     if (after && (!before || after->impression != before->impression)) {
-      showing_[after->network] = static_cast<int>(id);
+      showing_[after->impression] = static_cast<int>(id);
+      requests_[id].network = after->network;
+      requests_[id].show = ++shows_[after->network];
       ++shown_;
     }
   }
 
   std::vector<Request> requests_;
-  std::map<adsim::Network, int> showing_;
+  std::map<uint64_t, int> showing_;  // request by the impression that showed it
+  std::map<adsim::Network, int> shows_;
+  int tooLate_ = 0;
   int shown_ = 0;
   int rewardsWhileAlive_ = 0;
   int unpaid_ = 0;
 };
 
-TEST_F(FaultSoak, EveryCompletionRunsAtMostOnceAndOnlyForItsLivingOwner) {
+TEST_P(FaultSoak, EveryCompletionRunsAtMostOnceAndOnlyForItsOwnVideoAndLivingOwner) {
   Load();
   Random rng(5);
   while (requests_.size() < static_cast<size_t>(kRequests)) {
@@ -111,6 +126,8 @@ TEST_F(FaultSoak, EveryCompletionRunsAtMostOnceAndOnlyForItsLivingOwner) {
     }
   }
   Seconds(20);
+  sim_.Settle();  // an unlocked report thread may still hold a few
+  Frames(2);
 
   int ran = 0, ranForTheDead = 0;
   for (const Request& r : requests_) {
@@ -139,9 +156,15 @@ TEST_F(FaultSoak, EveryCompletionRunsAtMostOnceAndOnlyForItsLivingOwner) {
   EXPECT_GT(ranForTheDead, 0);
   EXPECT_GT(static_cast<size_t>(ran), Lines("awarded") / 2);
   EXPECT_GT(sim_.admob().bannersMade(), 20u);
-  std::printf("soak: %d shown, %d paid, %d for owners already gone, %zu banners\n", shown_, ran,
-              ranForTheDead, sim_.admob().bannersMade());
+  std::printf(
+      "soak: %d shown, %d paid, %d for owners already gone, %d rewards too late, %zu "
+      "banners\n",
+      shown_, ran, ranForTheDead, tooLate_, sim_.admob().bannersMade());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ads, FaultSoak, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "Unlocked" : "Locked");
+});
 
 }  // namespace
 }  // namespace slap::testing

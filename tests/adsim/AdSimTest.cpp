@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "ads/AdControllers.h"
 #include "ads/Simulated.h"
 #include "core/Engine.h"
 #include "core/Operations.h"
@@ -24,6 +25,9 @@ namespace {
 using testing::Simulated;
 
 constexpr double kFrame = 1.0 / 60.0;
+
+// The identifiers the networks issued for the game's test adverts.
+const AdSettings kIssued = AdSettings::Test();
 
 class SimTest : public ::testing::Test {
  protected:
@@ -61,11 +65,14 @@ class SimTest : public ::testing::Test {
 
 // --- loads ---------------------------------------------------------------------------------------
 
+// Which identifier a case loads with: one the network issued, one it did not, or none.
+enum class Id { Issued, Wrong, Empty };
+
 struct LoadCase {
   friend void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
   double fill;
-  std::string identifier;
+  Id id;
   bool online;
   const char* expected;  // "loaded" or the failure message
 };
@@ -80,10 +87,13 @@ TEST_P(Loads, EndAfterTheLatencyWithTheirOutcome) {
     n.maxLatency = 1.0;
   });
   Online(c.online);
-  auto admob = Simulated(sim_.admob().CreateInterstitial(c.identifier));
+  const auto pick = [&](const std::string& issued) {
+    return c.id == Id::Issued ? issued : c.id == Id::Wrong ? std::string("ca-app-other/1") : "";
+  };
+  auto admob = Simulated(sim_.admob().CreateInterstitial(pick(kIssued.admobInterstitial)));
   admob->AddFailedToLoadHandler(
       [this](admob::Sender, admob::FailedToLoadArgs a) { Heard("admob " + a.message); });
-  auto audience = Simulated(sim_.audience().CreateInterstitial(c.identifier));
+  auto audience = Simulated(sim_.audience().CreateInterstitial(pick(kIssued.audienceInterstitial)));
   audience->didLoad = [this] { Heard("audience loaded"); };
   audience->didFailWithError = [this](std::string e) { Heard("audience " + e); };
   sim_.chartboost().didFailToLoadInterstitial.Add(
@@ -94,7 +104,8 @@ TEST_P(Loads, EndAfterTheLatencyWithTheirOutcome) {
       [this](chartboost::Location) { Heard("chartboost loaded"); });
   sim_.chartboost().SetAutoCacheAds(false);
   sim_.chartboost().CompleteInitialization(true);
-  sim_.chartboost().CacheInterstitial({c.identifier});
+  // Chartboost's locations are the game's own names: any but an empty one will do.
+  sim_.chartboost().CacheInterstitial({pick("Default")});
 
   admob->LoadAd(admob::AdRequest::Builder().Build());
   audience->LoadAd();
@@ -103,28 +114,47 @@ TEST_P(Loads, EndAfterTheLatencyWithTheirOutcome) {
   EXPECT_EQ(admob->state(), admob::AdState::Loading);
   Seconds(0.6);
   const std::string expected = c.expected;
+  const auto errorName = [](const std::string& message) {
+    return message == "Invalid identifier" ? "InvalidIdentifier"
+           : message == "No fill"          ? "NoFill"
+                                           : "Offline";
+  };
+  std::vector<std::string> want;
   if (expected == "loaded") {
     EXPECT_TRUE(admob->IsLoaded());
-    EXPECT_EQ(heard(), (std::vector<std::string>{"audience loaded", "chartboost loaded"}));
+    want = {"audience loaded", "chartboost loaded"};
   } else {
     EXPECT_EQ(admob->state(), admob::AdState::Failed);
-    const std::string error = expected == "Invalid identifier" ? "InvalidIdentifier"
-                              : expected == "No fill"          ? "NoFill"
-                                                               : "Offline";
-    auto got = heard();
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, (std::vector<std::string>{"admob " + expected, "audience " + expected,
-                                             "chartboost " + error}));
+    want = {"admob " + expected, "audience " + expected};
+    // A wrong identifier is a location Chartboost has not seen yet: it loads (or not) as any.
+    if (c.id != Id::Wrong) {
+      want.push_back(std::string("chartboost ") + errorName(expected));
+    } else if (c.online) {
+      want.push_back("chartboost loaded");
+    } else {
+      want.push_back("chartboost Offline");
+    }
   }
+  auto got = heard();
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+  // A wrong identifier is said once per identifier, whatever the number of loads.
+  EXPECT_EQ(log_->Count("AdMob: \"ca-app-other/1\" is not one this network issued; its adverts "
+                        "fail to load"),
+            c.id == Id::Wrong ? 1u : 0u);
+  EXPECT_EQ(log_->Contains("AdMob: an empty identifier is not one"), c.id == Id::Empty);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sim, Loads,
-    ::testing::Values(LoadCase{"Filled", 1.0, "unit", true, "loaded"},
-                      LoadCase{"NoFill", 0.0, "unit", true, "No fill"},
-                      LoadCase{"EmptyIdentifier", 1.0, "", true, "Invalid identifier"},
-                      LoadCase{"EmptyIdentifierOffline", 1.0, "", false, "Invalid identifier"},
-                      LoadCase{"Offline", 1.0, "unit", false, "No network connection"}),
+    ::testing::Values(LoadCase{"Filled", 1.0, Id::Issued, true, "loaded"},
+                      LoadCase{"NoFill", 0.0, Id::Issued, true, "No fill"},
+                      LoadCase{"WrongIdentifier", 1.0, Id::Wrong, true, "Invalid identifier"},
+                      LoadCase{"WrongIdentifierOffline", 1.0, Id::Wrong, false,
+                               "Invalid identifier"},
+                      LoadCase{"EmptyIdentifier", 1.0, Id::Empty, true, "Invalid identifier"},
+                      LoadCase{"Offline", 1.0, Id::Issued, false, "No network connection"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SimTest, FillRateAndLatencyFollowTheSettingsAndTheSeed) {
@@ -136,7 +166,7 @@ TEST_F(SimTest, FillRateAndLatencyFollowTheSettingsAndTheSeed) {
     sim.config(Network::Admob).fillRate = 0.3;
     std::vector<std::shared_ptr<admob::Interstitial>> ads;
     for (int i = 0; i < 400; ++i) {
-      ads.push_back(Simulated(sim.admob().CreateInterstitial("unit")));
+      ads.push_back(Simulated(sim.admob().CreateInterstitial(kIssued.admobInterstitial)));
       ads.back()->LoadAd(admob::AdRequest::Builder().Build());
     }
     frames.assign(ads.size(), 0);
@@ -171,7 +201,7 @@ TEST_F(SimTest, ReportsComeFromTheReportingThreadNeverInsideTheCall) {
     n.minLatency = n.maxLatency = 0;
     n.fillRate = 0;
   });
-  auto ad = Simulated(sim_.admob().CreateInterstitial("unit"));
+  auto ad = Simulated(sim_.admob().CreateInterstitial(kIssued.admobInterstitial));
   ad->AddFailedToLoadHandler([this](admob::Sender, admob::FailedToLoadArgs) { Heard("failed"); });
   ad->LoadAd(admob::AdRequest::Builder().Build());
   EXPECT_TRUE(heard().empty());
@@ -181,7 +211,7 @@ TEST_F(SimTest, ReportsComeFromTheReportingThreadNeverInsideTheCall) {
   EXPECT_NE(threads_[0], std::this_thread::get_id());
 
   sim_.SetDelivery(AdSim::Delivery::FrameLoop);
-  auto other = Simulated(sim_.admob().CreateInterstitial("unit"));
+  auto other = Simulated(sim_.admob().CreateInterstitial(kIssued.admobInterstitial));
   other->AddFailedToLoadHandler([this](admob::Sender, admob::FailedToLoadArgs) { Heard("again"); });
   other->LoadAd(admob::AdRequest::Builder().Build());
   EXPECT_EQ(heard().size(), 1u);
@@ -192,9 +222,9 @@ TEST_F(SimTest, ReportsComeFromTheReportingThreadNeverInsideTheCall) {
 
 TEST_F(SimTest, ScriptedNetworksDoNothingByThemselves) {
   sim_.ForEachConfig([](NetworkConfig& n) { n.scripted = true; });
-  auto ad = Simulated(sim_.admob().CreateInterstitial("unit"));
+  auto ad = Simulated(sim_.admob().CreateInterstitial(kIssued.admobInterstitial));
   ad->LoadAd(admob::AdRequest::Builder().Build());
-  sim_.orvia().Initialize("game", true);
+  sim_.orvia().Initialize(kIssued.orviaGameId, true);
   sim_.chartboost().SetAutoCacheAds(true);
   Seconds(60);
   EXPECT_EQ(ad->state(), admob::AdState::Loading);
@@ -286,7 +316,7 @@ TEST_P(Faults, BendTheReportsOfAWatchedVideo) {
   auto video = Simulated(sim_.admob().RewardedVideoObject());
   video->AddRewardedHandler([this](admob::Sender, admob::Reward) { Heard("reward"); });
   video->AddClosedHandler([this](admob::Sender, admob::EventArgs) { Heard("closed"); });
-  video->LoadAd(admob::AdRequest::Builder().Build(), "unit");
+  video->LoadAd(admob::AdRequest::Builder().Build(), kIssued.admobRewardedVideo);
   Seconds(2);
   ASSERT_TRUE(video->IsLoaded());
   video->Show();
@@ -322,7 +352,7 @@ TEST_F(SimTest, OrviaFillsItsPlacementsAfterInitialisingAndAgainAfterEachShow) {
   sim_.ForEachConfig([](NetworkConfig& n) { n.fillRate = 1; });
   orvia::Sdk& sdk = sim_.orvia();
   EXPECT_FALSE(sdk.IsReady("video"));
-  sdk.Initialize("game", true);
+  sdk.Initialize(kIssued.orviaGameId, true);
   Seconds(4);
   EXPECT_TRUE(sdk.IsReady("video"));
   EXPECT_TRUE(sdk.IsReady("rewardedVideo"));
@@ -399,7 +429,7 @@ TEST_F(SimTest, ApplovinDeliversEventsByNameOnTheFrameLoop) {
   sdk.PreloadInterstitial();  // before set-up: fails
   Seconds(2);
   EXPECT_TRUE(listener.events.empty());  // no listener registered yet
-  sdk.SetSdkKey("key");
+  sdk.SetSdkKey(kIssued.applovinSdkKey);
   sdk.InitializeSdk();
   sdk.SetEventListener("Listener");
   sdk.PreloadInterstitial();
@@ -423,7 +453,7 @@ TEST_F(SimTest, ApplovinDeliversEventsByNameOnTheFrameLoop) {
 TEST_F(SimTest, AudienceObjectsGoQuietWithTheirRegisteredObject) {
   sim_.ForEachConfig([](NetworkConfig& n) { n.fillRate = 1; });
   auto& owner = engine_.CreateObject("Owner");
-  auto ad = Simulated(sim_.audience().CreateRewardedVideo("placement"));
+  auto ad = Simulated(sim_.audience().CreateRewardedVideo(kIssued.audienceRewardedVideo));
   ad->Register(owner);
   int loads = 0;
   ad->didLoad = [&] { ++loads; };
@@ -432,6 +462,225 @@ TEST_F(SimTest, AudienceObjectsGoQuietWithTheirRegisteredObject) {
   Seconds(2);
   EXPECT_EQ(ad->state(), audience::AdState::Loaded);
   EXPECT_EQ(loads, 0);
+}
+
+// --- the harsher faults --------------------------------------------------------------------------
+
+TEST_F(SimTest, ARewardHeldForTheNextShowComesRightAfterThatShowBeganOrAfterTheLimit) {
+  sim_.ForEachConfig([](NetworkConfig& n) { n.fillRate = 1; });
+  sim_.config(Network::Admob).faults.rewardAfterNextShow = 1;
+  auto video = Simulated(sim_.admob().RewardedVideoObject());
+  video->AddRewardedHandler(
+      [this](admob::Sender, admob::Reward r) { Heard("reward " + std::to_string(r.show)); });
+  video->AddClosedHandler([this](admob::Sender, admob::EventArgs) { Heard("closed"); });
+  const auto loadAndShow = [&] {
+    video->LoadAd(admob::AdRequest::Builder().Build(), kIssued.admobRewardedVideo);
+    Seconds(2);
+    EXPECT_TRUE(video->IsLoaded());
+    return video->Show();
+  };
+  const uint64_t first = loadAndShow();
+  Seconds(5.05);  // watched to the end
+  EXPECT_EQ(heard(), std::vector<std::string>{"closed"});
+  Seconds(10);  // however long, while no other show begins (within the limit)
+  EXPECT_EQ(heard(), std::vector<std::string>{"closed"});
+
+  const uint64_t second = loadAndShow();
+  ASSERT_NE(second, first);
+  EXPECT_EQ(heard().size(), 1u);  // never inside the call that showed
+  Step();
+  const std::string firstReward = "reward " + std::to_string(first);
+  EXPECT_EQ(heard(), (std::vector<std::string>{"closed", firstReward}));
+  Seconds(5.05);  // the second video watched: its reward is held in turn
+  EXPECT_EQ(heard(), (std::vector<std::string>{"closed", firstReward, "closed"}));
+  // No third show: it comes once the limit has passed.
+  Seconds(sim_.config(Network::Admob).faults.heldRewardLimit - 1);
+  EXPECT_EQ(heard().size(), 3u);
+  Seconds(1.1);
+  EXPECT_EQ(heard(), (std::vector<std::string>{"closed", firstReward, "closed",
+                                               "reward " + std::to_string(second)}));
+}
+
+// One loaded interstitial per network: it expires after the advert lifetime and has to be loaded
+// again, and a loaded one may fail to show, which the network reports through its failure report.
+class AdvertLife : public SimTest, public ::testing::WithParamInterface<Network> {
+ protected:
+  AdvertLife() {
+    sim_.ForEachConfig([](NetworkConfig& n) {
+      n.fillRate = 1;
+      n.minLatency = n.maxLatency = 1;
+      n.faults.advertLifetime = 20;
+    });
+  }
+  void Load() {
+    switch (GetParam()) {
+      case Network::Admob:
+        if (!admob_) {
+          admob_ = Simulated(sim_.admob().CreateInterstitial(kIssued.admobInterstitial));
+          admob_->AddFailedToLoadHandler(
+              [this](admob::Sender, admob::FailedToLoadArgs a) { Heard(a.message); });
+        }
+        admob_->LoadAd(admob::AdRequest::Builder().Build());
+        break;
+      case Network::Orvia:
+        // Orvia fills and refills its placements by itself.
+        sim_.orvia().Initialize(kIssued.orviaGameId, true);
+        break;
+      case Network::Chartboost:
+        if (sim_.chartboost().didFailToLoadInterstitial.size() == 0) {
+          sim_.chartboost().SetAutoCacheAds(false);
+          sim_.chartboost().didFailToLoadInterstitial.Add(
+              [this](chartboost::Location, chartboost::ImpressionError e) {
+                Heard(chartboost::ErrorName(e));
+              });
+        }
+        sim_.chartboost().CacheInterstitial(chartboost::Location::Default());
+        break;
+      case Network::Applovin:
+        if (!listener_) {
+          listener_ = &engine_.CreateObject("Listener").AddComponent<EventListener>();
+          sim_.applovin().SetSdkKey(kIssued.applovinSdkKey);
+          sim_.applovin().InitializeSdk();
+          sim_.applovin().SetEventListener("Listener");
+        }
+        sim_.applovin().PreloadInterstitial();
+        break;
+      case Network::AudienceNetwork:
+        if (!audience_) {
+          audience_ = Simulated(sim_.audience().CreateInterstitial(kIssued.audienceInterstitial));
+          audience_->didFailWithError = [this](std::string e) { Heard(std::move(e)); };
+        }
+        audience_->LoadAd();
+        break;
+    }
+  }
+  bool Ready() {
+    switch (GetParam()) {
+      case Network::Admob:
+        return admob_->IsLoaded();
+      case Network::Orvia:
+        return sim_.orvia().IsReady("rewardedVideo");
+      case Network::Chartboost:
+        return sim_.chartboost().cached(AdKind::Interstitial);
+      case Network::Applovin:
+        return sim_.applovin().HasPreloadedInterstitial();
+      case Network::AudienceNetwork:
+        return audience_->state() == audience::AdState::Loaded;
+    }
+    return false;
+  }
+  void Show() {
+    switch (GetParam()) {
+      case Network::Admob:
+        admob_->Show();
+        break;
+      case Network::Orvia:
+        std::dynamic_pointer_cast<orvia::ShowAdPlacementContent>(
+            sim_.orvia().GetPlacementContent("rewardedVideo"))
+            ->Show([this](orvia::ShowResult r) { Heard("finished " + std::to_string(int(r))); });
+        break;
+      case Network::Chartboost:
+        sim_.chartboost().ShowInterstitial(chartboost::Location::Default());
+        break;
+      case Network::Applovin:
+        sim_.applovin().ShowInterstitial();
+        break;
+      case Network::AudienceNetwork:
+        EXPECT_FALSE(audience_->Show());
+        break;
+    }
+  }
+  // What the network's failure report says of a show that failed.
+  std::string ShowFailure() const {
+    switch (GetParam()) {
+      case Network::Orvia:
+        return "finished 0";
+      case Network::Chartboost:
+        return "Internal";
+      case Network::Applovin:
+        return applovin::kDisplayFailed;
+      default:
+        return kShowFailedMessage;
+    }
+  }
+  bool Saw(const std::string& what) {
+    const auto h = heard();
+    if (GetParam() == Network::Applovin) {
+      return std::find(listener_->events.begin(), listener_->events.end(), what) !=
+             listener_->events.end();
+    }
+    return std::find(h.begin(), h.end(), what) != h.end();
+  }
+
+  std::shared_ptr<admob::Interstitial> admob_;
+  std::shared_ptr<audience::InterstitialAd> audience_;
+  EventListener* listener_ = nullptr;
+};
+
+TEST_P(AdvertLife, ALoadedAdvertExpiresAndMayFailToShow) {
+  Load();
+  Seconds(2.5);
+  ASSERT_TRUE(Ready());
+  Seconds(20);  // loaded a second or two in, for twenty seconds
+  EXPECT_FALSE(Ready());
+  EXPECT_FALSE(sim_.CurrentAdvert());
+  Load();
+  Seconds(2.5);
+  ASSERT_TRUE(Ready()) << "an expired advert loads again";
+
+  sim_.ForEachConfig([](NetworkConfig& n) { n.faults.showFailures = 1; });
+  Show();
+  EXPECT_FALSE(sim_.CurrentAdvert());
+  EXPECT_FALSE(Saw(ShowFailure()));  // never inside the call
+  Seconds(0.5);
+  EXPECT_TRUE(Saw(ShowFailure()));
+  EXPECT_FALSE(sim_.CurrentAdvert());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sim, AdvertLife,
+                         ::testing::Values(Network::Admob, Network::Orvia, Network::Chartboost,
+                                           Network::Applovin, Network::AudienceNetwork),
+                         [](const auto& info) {
+                           std::string name = NetworkName(info.param);
+                           std::erase(name, ' ');
+                           return name;
+                         });
+
+TEST_F(SimTest, ABannerOnScreenRefreshesUntilHiddenOrDestroyedAndIsThenLetGo) {
+  sim_.ForEachConfig([](NetworkConfig& n) {
+    n.fillRate = 1;
+    n.minLatency = n.maxLatency = 1;
+    n.bannerRefreshSeconds = 30;
+  });
+  auto banner = Simulated(sim_.admob().CreateBannerView(
+      kIssued.admobBanner, admob::kStandardBanner, static_cast<int>(admob::AdPosition::Bottom)));
+  banner->AddFailedToLoadHandler(
+      [this](admob::Sender, admob::FailedToLoadArgs a) { Heard("failed " + a.message); });
+  banner->LoadAd(admob::AdRequest::Builder().Build());
+  Seconds(1.5);
+  ASSERT_TRUE(banner->visible());
+  Seconds(31);  // refreshed at 32 s
+  EXPECT_EQ(banner->refreshes(), 1);
+  EXPECT_EQ(banner->loadRequests(), 1);  // by itself, not asked
+  banner->Hide();
+  Seconds(40);  // no refresh while hidden
+  EXPECT_EQ(banner->refreshes(), 1);
+  banner->Show();
+  // A refresh that finds nothing reports as a failed load; the advert shown before stays.
+  sim_.config(Network::Admob).fillRate = 0;
+  Seconds(31);
+  EXPECT_EQ(heard(), std::vector<std::string>{"failed No fill"});
+  EXPECT_TRUE(banner->visible());
+
+  std::weak_ptr<admob::BannerView> gone = banner;
+  banner->Destroy();
+  banner.reset();
+  const uint64_t made = sim_.admob().bannersMade();
+  auto next = sim_.admob().CreateBannerView(kIssued.admobBanner, admob::kStandardBanner, 0);
+  EXPECT_EQ(sim_.admob().bannersMade(), made + 1);
+  EXPECT_TRUE(gone.expired()) << "a destroyed banner is kept by nobody, its timer included";
+  Seconds(60);
+  EXPECT_EQ(heard().size(), 1u);
 }
 
 }  // namespace

@@ -43,9 +43,9 @@ class AdOverlayTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine_.Step(1.0 / 60);
   }
   std::vector<OverlayItem> Items() {
-    std::vector<OverlayItem> items;
+    OverlayItems items;
     overlay_.Describe(items);
-    return items;
+    return items.Finish();
   }
   // The control of the advert on screen, where the overlay says it is.
   Vec2 Control() {
@@ -136,6 +136,35 @@ TEST_F(AdOverlayTest, AnAudienceNetworkBannerShowsAtItsPositionOrPointOnlyWhenSh
   }
 }
 
+// The window describes the overlay every frame into the same items: a text too long to live
+// inside its string keeps its storage from one frame to the next instead of being made again.
+TEST_F(AdOverlayTest, DescribingTheNextFrameReusesTheStorageOfEveryText) {
+  auto view =
+      Simulated(sim_.audience().CreateAdView("an-banner", adsim::audience::AdSize::Height50));
+  view->LoadAd();
+  view->CompleteLoad();
+  view->Show(adsim::audience::AdPosition::Bottom);
+  sim_.ShowFullScreen(Network::AudienceNetwork, AdKind::RewardedVideo, [](Outcome) {});
+  OverlayItems items;
+  overlay_.Describe(items);
+  std::vector<std::pair<std::string, const char*>> heldElsewhere;
+  for (const OverlayItem& item : items.Finish()) {
+    if (item.text.size() > std::string().capacity()) {
+      heldElsewhere.emplace_back(item.text, item.text.data());
+    }
+  }
+  // The banner's name, the advert's title and its line of explanation.
+  ASSERT_GE(heldElsewhere.size(), 3u);
+  Frames(1);
+  items.clear();
+  overlay_.Describe(items);
+  for (const auto& [text, storage] : heldElsewhere) {
+    const OverlayItem* now = WithText(items.Finish(), text);
+    ASSERT_TRUE(now) << text;
+    EXPECT_EQ(now->text.data(), storage) << text;
+  }
+}
+
 // --- full-screen layout --------------------------------------------------------------------------
 
 struct LayoutCase {
@@ -167,8 +196,9 @@ TEST_P(FullScreenLayoutCases, NameTheAdvertCountDownAndOfferTheRightControl) {
   EXPECT_EQ(layout.title, c.title);
 
   // What is drawn: the backdrop over the whole canvas first, then the texts of the layout.
-  std::vector<OverlayItem> items;
-  DescribeFullScreen(layout, false, items);
+  OverlayItems described;
+  DescribeFullScreen(layout, false, described);
+  const std::vector<OverlayItem>& items = described.Finish();
   ASSERT_FALSE(items.empty());
   EXPECT_FLOAT_EQ(items[0].rect.w, kCanvasWidth);
   EXPECT_FLOAT_EQ(items[0].rect.h, kCanvasHeight);
@@ -258,8 +288,9 @@ TEST_P(OverlayGestures, EndTheAdvertOnlyByAPressAndReleaseOnAnActiveControl) {
   // While held on the control the control looks pressed (a darker fill than at rest).
   if (c.pressOnControl) {
     const FullScreenLayout layout = LayoutFullScreen(*sim_.CurrentAdvert());
-    std::vector<OverlayItem> resting;
-    DescribeFullScreen(layout, false, resting);
+    OverlayItems described;
+    DescribeFullScreen(layout, false, described);
+    const std::vector<OverlayItem>& resting = described.Finish();
     const std::vector<OverlayItem> now = Items();
     const OverlayItem* pressed = WithText(now, layout.controlText);
     const OverlayItem* rest = WithText(resting, layout.controlText);
@@ -317,7 +348,7 @@ class FakeOverlay : public Overlay {
  public:
   bool covering = false;
   std::vector<std::string> heard;
-  void Describe(std::vector<OverlayItem>&) override {}
+  void Describe(OverlayItems&) override {}
   bool CapturesPointer() const override { return covering; }
   void Press(Vec2 p) override { heard.push_back("press " + std::to_string(int(p.x))); }
   void Release(Vec2 p) override { heard.push_back("release " + std::to_string(int(p.x))); }
@@ -377,9 +408,9 @@ class OverlayWithControllers : public testing::AdsTest {
     Seconds(2);  // every network has loaded
   }
   std::vector<OverlayItem> Items() {
-    std::vector<OverlayItem> items;
+    OverlayItems items;
     overlay_.Describe(items);
-    return items;
+    return items.Finish();
   }
   void Tap(Vec2 at) {
     overlay_.Press(at);
@@ -428,8 +459,10 @@ TEST_F(OverlayWithControllers, TheAudienceNetworkBannerFollowsItsController) {
   EXPECT_EQ(an.bannerPosition, 1);  // top, the controller's own default
   an.LoadBanner();
   Seconds(2);
+  std::vector<BannerStrip> strips;
   const auto stripAt = [&]() -> std::optional<CanvasRect> {
-    for (const BannerStrip& b : VisibleBanners(sim_)) {
+    VisibleBanners(sim_, strips);
+    for (const BannerStrip& b : strips) {
       if (b.network == adsim::Network::AudienceNetwork) return b.rect;
     }
     return std::nullopt;

@@ -326,9 +326,9 @@ class WindowSmokeTest : public ::testing::Test {
     }
     // The simulated adverts go over everything: what they cover is not checked below, and the
     // banner itself must show.
-    std::vector<slap::OverlayItem> adverts;
+    slap::OverlayItems adverts;
     slap::app::AdOverlay(engine).Describe(adverts);
-    for (const slap::OverlayItem& item : adverts) {
+    for (const slap::OverlayItem& item : adverts.Finish()) {
       elements.push_back({nullptr, item.rect, false});
       if (item.color.a < 0.99f) continue;
       const slap::Vec2 px = vp.FromCanvas({item.rect.x + 12, item.rect.y + item.rect.h / 2});
@@ -585,8 +585,9 @@ TEST_F(WindowSmokeTest, ARewardedVideoCoversTheGameWithItsCountdownAndControl) {
   const slap::app::FullScreenLayout layout = slap::app::LayoutFullScreen(*advert);
   EXPECT_EQ(layout.controlText, "Skip");
 
-  std::vector<slap::OverlayItem> items;
-  slap::app::AdOverlay(engine).Describe(items);
+  slap::OverlayItems described;
+  slap::app::AdOverlay(engine).Describe(described);
+  const std::vector<slap::OverlayItem>& items = described.Finish();
   const Viewport vp = Viewport::For(540, 960);
   size_t backdrop = items.size();
   for (size_t i = 0; i < items.size() && backdrop == items.size(); ++i) {

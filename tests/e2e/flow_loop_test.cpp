@@ -19,13 +19,16 @@ struct BotRun {
 };
 
 // Runs the bot for `matches` banked results with faulty ad networks.
-BotRun PlayMatches(const ScratchDir& dir, const std::string& seed, int matches) {
+BotRun PlayMatches(const ScratchDir& dir, const std::string& seed, int matches,
+                   const std::vector<std::string>& more = {}) {
   const auto log = dir / "log.txt";
   const auto dump = dir / "dump.json";
-  const RunResult r =
-      RunGame(dir, {"--headless", "--autoplay", "--matches", std::to_string(matches), "--seed",
-                    seed, "--ad-faults", "--save-dir", (dir / "save").string(), "--log",
-                    log.string(), "--dump-scene", dump.string()});
+  std::vector<std::string> args = {
+      "--headless", "--autoplay",   "--matches",  std::to_string(matches), "--seed",
+      seed,         "--ad-faults",  "--save-dir", (dir / "save").string(), "--log",
+      log.string(), "--dump-scene", dump.string()};
+  args.insert(args.end(), more.begin(), more.end());
+  const RunResult r = RunGame(dir, args);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   BotRun run;
   run.lines = Lines(ReadFile(log));
@@ -141,6 +144,19 @@ TEST(GameLoop, ShorterRunsOfOtherSeedsBalanceToo) {
     ScratchDir dir;
     CheckTheBooks(PlayMatches(dir, seed, 30), 30);
   }
+}
+
+// The report thread delivering at its own times, not in step with the frames, every fault on
+// and a viewer who watches, skips or closes: every coin still accounted for, and the bot gets
+// through all its matches (nothing waits for ever on a report).
+TEST(GameLoop, UnlockedReportsWithEveryFaultKeepTheBooksToTheLastMatch) {
+  ScratchDir dir;
+  const BotRun run = PlayMatches(dir, "5", 100, {"--ad-unlocked", "--ad-user", "random"});
+  CheckTheBooks(run, 100);
+  // The harsher faults were on: loaded adverts failed to show, and said so.
+  EXPECT_GT(Count(run.lines, "Rewarded ad failed to show") +
+                Count(run.lines, "Interstitial Failed to load: The advert could not be shown"),
+            0);
 }
 
 TEST(GameLoop, ConsentIsAskedOnTheFirstLaunchOnly) {

@@ -56,6 +56,9 @@ struct FailedToLoadArgs {
 struct Reward {
   std::string type;
   double amount = 0;
+  // Which show the reward is for: the number RewardedVideo::Show gave it. A network may report
+  // late, after the next show began, so this is how a report finds its own show.
+  uint64_t show = 0;
 };
 
 // What a report names as its sender.
@@ -93,7 +96,8 @@ class RewardedVideo : public AdObject {
   virtual void AddClosedHandler(std::function<void(Sender, EventArgs)> handler) = 0;
   virtual void LoadAd(const AdRequest& request, const std::string& adUnitId) = 0;
   virtual bool IsLoaded() const = 0;
-  virtual void Show() = 0;
+  // Shows the loaded video and gives this show's number (0 when nothing was loaded).
+  virtual uint64_t Show() = 0;
 };
 
 class Sdk {

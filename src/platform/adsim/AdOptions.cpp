@@ -69,6 +69,8 @@ bool ParseAdOptions(const std::vector<std::string>& args, AdOptions& options, st
       if (!flag(options.offline)) return false;
     } else if (name == "--ad-faults") {
       if (!flag(options.faults)) return false;
+    } else if (name == "--ad-unlocked") {
+      if (!flag(options.unlocked)) return false;
     } else if (name == "--ad-fill") {
       double fill = 0;
       if (!value(text) || !ParseAdFill(text, fill, error)) return false;
@@ -89,6 +91,7 @@ void ApplyAdOptions(Engine& engine, const AdOptions& options) {
   AdSim& sim = AdSim::Of(engine);
   if (options.seed) sim.Seed(*options.seed);
   if (options.user) sim.SetUserPolicy(*options.user);
+  if (options.unlocked) sim.SetUnlocked(kUnlockedReportDelayMicros);
   sim.ForEachConfig([&](NetworkConfig& c) {
     if (options.fill) c.fillRate = *options.fill;
     if (options.faults) c.faults = FaultSwitches::Moderate();

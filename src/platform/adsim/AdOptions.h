@@ -22,6 +22,7 @@ struct AdOptions {
   std::optional<double> fill;      // --ad-fill P: fill rate of every network, 0..1
   std::optional<UserPolicy> user;  // --ad-user watch|skip|close|random
   bool faults = false;             // --ad-faults: every fault switch at a moderate rate
+  bool unlocked = false;           // --ad-unlocked: reports at the report thread's own times
   std::optional<uint64_t> seed;    // the run's --seed, for the networks' own random source
 };
 
@@ -34,6 +35,10 @@ bool ParseAdUser(std::string_view text, UserPolicy& user, std::string& error);
 // value.
 bool ParseAdOptions(const std::vector<std::string>& args, AdOptions& options, std::string& error,
                     std::vector<std::string>* rest = nullptr);
+
+// The most a report waits on the report thread in an unlocked run: a few headless frames at
+// full speed.
+inline constexpr int kUnlockedReportDelayMicros = 250;
 
 void ApplyAdOptions(Engine& engine, const AdOptions& options);
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "ads/AdControllers.h"
 #include "ads/AdNetworks.h"
 #include "core/Engine.h"
+#include "core/Log.h"
 #include "platform/adsim/Admob.h"
 #include "platform/adsim/Applovin.h"
 #include "platform/adsim/AudienceNetwork.h"
@@ -54,6 +56,10 @@ FaultSwitches FaultSwitches::Moderate() {
   f.rewardAfterClose = 0.15;
   f.rewardNever = 0.15;
   f.reversedOrder = 0.15;
+  f.rewardAfterNextShow = 0.15;
+  f.showFailures = 0.05;
+  // Long enough for most adverts to be shown, short enough that a slow match outlives some.
+  f.advertLifetime = 45;
   return f;
 }
 
@@ -64,7 +70,17 @@ AdSim::AdSim(Engine& engine)
       orvia_(std::make_unique<orvia::Sdk>(*this)),
       chartboost_(std::make_unique<chartboost::Sdk>(*this)),
       applovin_(std::make_unique<applovin::Sdk>(*this)),
-      audience_(std::make_unique<audience::Sdk>(*this)) {}
+      audience_(std::make_unique<audience::Sdk>(*this)) {
+  // What the networks issued for the game's test adverts: the identifiers its scenes carry.
+  const AdSettings test = AdSettings::Test();
+  SetIdentifiers(Network::Admob,
+                 {test.admobInterstitial, test.admobBanner, test.admobRewardedVideo});
+  SetIdentifiers(Network::Orvia,
+                 {test.orviaGameId, test.orviaInterstitialPlacement, test.orviaRewardedPlacement});
+  SetIdentifiers(Network::Applovin, {test.applovinSdkKey});
+  SetIdentifiers(Network::AudienceNetwork,
+                 {test.audienceInterstitial, test.audienceRewardedVideo, test.audienceBanner});
+}
 
 AdSim::~AdSim() {
   // Stop reporting before the networks go: a report in flight may still name them.
@@ -80,6 +96,34 @@ AdSim& AdSim::Install(Engine& engine) {
   SetAdNetworks(engine,
                 {&sim.admob(), &sim.orvia(), &sim.chartboost(), &sim.applovin(), &sim.audience()});
   return sim;
+}
+
+void AdSim::SetUnlocked(int maxDelayMicros) {
+  deterministic_ = false;
+  reporter_->SetDelay(maxDelayMicros);
+}
+
+void AdSim::SetIdentifiers(Network network, std::set<std::string, std::less<>> identifiers) {
+  identifiers_[static_cast<int>(network)] = std::move(identifiers);
+}
+
+bool AdSim::KnownIdentifier(Network network, const std::string& identifier) {
+  const auto& issued = identifiers_[static_cast<int>(network)];
+  if (issued.empty() ? !identifier.empty() : issued.count(identifier) > 0) return true;
+  // Said once per identifier, as an SDK's console does; an SDK key is a secret and not repeated.
+  if (unknownLogged_.emplace(static_cast<int>(network), identifier).second) {
+    std::string line = NetworkName(network);
+    if (network == Network::Applovin) {
+      line += ": the SDK key";
+    } else if (identifier.empty()) {
+      line += ": an empty identifier";
+    } else {
+      line.append(": \"").append(Log::Printable(identifier)).append("\"");
+    }
+    line += " is not one this network issued; its adverts fail to load";
+    engine_.log().Warning(line);
+  }
+  return false;
 }
 
 void AdSim::ForEachConfig(const std::function<void(NetworkConfig&)>& change) {
@@ -116,7 +160,7 @@ void AdSim::After(double seconds, std::function<void()> work) {
 }
 
 LoadFailure AdSim::DecideLoad(Network network, const std::string& identifier) {
-  if (identifier.empty()) return LoadFailure::InvalidIdentifier;
+  if (!KnownIdentifier(network, identifier)) return LoadFailure::InvalidIdentifier;
   if (!online()) return LoadFailure::Offline;
   if (!Chance(config(network).fillRate)) return LoadFailure::NoFill;
   return LoadFailure::None;
@@ -132,8 +176,20 @@ void AdSim::StartLoad(Network network, std::string identifier,
         });
 }
 
+void AdSim::ExpireLater(Network network, std::function<void()> expire) {
+  const NetworkConfig& c = config(network);
+  if (c.scripted || c.faults.advertLifetime <= 0) return;
+  After(c.faults.advertLifetime, std::move(expire));
+}
+
+bool AdSim::ShowFails(Network network) {
+  const NetworkConfig& c = config(network);
+  return !c.scripted && Chance(c.faults.showFailures);
+}
+
 uint64_t AdSim::ShowFullScreen(Network network, AdKind kind, std::function<void(Outcome)> onEnd) {
   const NetworkConfig& c = config(network);
+  ReleaseHeld(network);
   auto advert = std::make_shared<Advert>();
   advert->info.impression = ++impressions_;
   advert->info.network = network;
@@ -198,15 +254,22 @@ void AdSim::Finish(const std::shared_ptr<Advert>& advert, Outcome outcome) {
 void AdSim::Emit(Network network, std::vector<Report> sequence) {
   const NetworkConfig& c = config(network);
   std::vector<Report> late;
+  bool holdLate = false;
   if (!c.scripted) {
     const FaultSwitches& f = c.faults;
     const auto isReward = [](const Report& r) { return r.reward; };
     const bool hasReward = std::any_of(sequence.begin(), sequence.end(), isReward);
+    const auto takeRewards = [&] {
+      std::copy_if(sequence.begin(), sequence.end(), std::back_inserter(late), isReward);
+      sequence.erase(std::remove_if(sequence.begin(), sequence.end(), isReward), sequence.end());
+    };
     if (hasReward && Chance(f.rewardNever)) {
       sequence.erase(std::remove_if(sequence.begin(), sequence.end(), isReward), sequence.end());
     } else if (hasReward && Chance(f.rewardAfterClose)) {
-      std::copy_if(sequence.begin(), sequence.end(), std::back_inserter(late), isReward);
-      sequence.erase(std::remove_if(sequence.begin(), sequence.end(), isReward), sequence.end());
+      takeRewards();
+    } else if (hasReward && Chance(f.rewardAfterNextShow)) {
+      takeRewards();
+      holdLate = true;
     }
     if (sequence.size() > 1 && Chance(f.reversedOrder)) {
       std::reverse(sequence.begin(), sequence.end());
@@ -223,19 +286,43 @@ void AdSim::Emit(Network network, std::vector<Report> sequence) {
     duplicate(late);
   }
   for (Report& r : sequence) Deliver(network, std::move(r));
-  if (!late.empty()) {
+  if (holdLate) {
+    Hold(network, std::move(late));
+  } else if (!late.empty()) {
     After(c.faults.lateRewardSeconds, [this, network, late = std::move(late)]() mutable {
       for (Report& r : late) Deliver(network, std::move(r));
     });
   }
 }
 
+void AdSim::Hold(Network network, std::vector<Report> reports) {
+  Held& held = held_[static_cast<int>(network)];
+  const bool first = held.reports.empty();
+  for (Report& r : reports) held.reports.push_back(std::move(r));
+  if (!first) return;
+  // No next show for a long while: the report comes late all the same.
+  After(config(network).faults.heldRewardLimit, [this, network, generation = held.generation] {
+    if (held_[static_cast<int>(network)].generation == generation) ReleaseHeld(network);
+  });
+}
+
+void AdSim::ReleaseHeld(Network network) {
+  Held& held = held_[static_cast<int>(network)];
+  if (held.reports.empty()) return;
+  ++held.generation;
+  // At the end of this frame: never inside the show call that let them go.
+  After(0, [this, network, reports = std::move(held.reports)]() mutable {
+    for (Report& r : reports) Deliver(network, std::move(r));
+  });
+  held.reports.clear();
+}
+
 void AdSim::Deliver(Network network, Report report) {
   ++delivered_;
   auto run = [deliver = std::move(report.deliver), observer = observer_, network,
-              reward = report.reward] {
+              reward = report.reward, impression = report.impression] {
     deliver();
-    if (observer) observer(network, reward);
+    if (observer) observer(network, reward, impression);
   };
   if (delivery_ == Delivery::FrameLoop) {
     run();

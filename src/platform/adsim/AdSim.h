@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <queue>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -55,18 +56,28 @@ enum class Outcome { Watched, Skipped, Closed };
 // window (CloseAdvert / SkipAdvert).
 enum class UserPolicy { Watch, Skip, Close, Random, Manual };
 
-// Misbehaviour seen in real SDKs, each a chance per report sequence.
+// Misbehaviour seen in real SDKs: the chances are per report sequence, per show or per load.
 struct FaultSwitches {
   double duplicateReports = 0;  // a report arrives twice
   double rewardAfterClose = 0;  // the reward report comes after the close report, late
   double rewardNever = 0;       // the reward report never comes
   double reversedOrder = 0;     // a sequence of reports arrives backwards
+  // The reward report is held back until the next full-screen advert of the same network has
+  // begun (or until heldRewardLimit seconds went by without one).
+  double rewardAfterNextShow = 0;
+  // A loaded advert fails to show; the network says so through its failure report.
+  double showFailures = 0;
+  // Seconds a loaded advert stays good; after that it is gone and must be loaded again
+  // (0: good until shown).
+  double advertLifetime = 0;
   // How late a late reward is. Kept below the shortest load, so a late reward still lands before
   // the next advert of the same network can be shown.
   double lateRewardSeconds = 0.3;
+  double heldRewardLimit = 30;
 
   bool any() const {
-    return duplicateReports > 0 || rewardAfterClose > 0 || rewardNever > 0 || reversedOrder > 0;
+    return duplicateReports > 0 || rewardAfterClose > 0 || rewardNever > 0 || reversedOrder > 0 ||
+           rewardAfterNextShow > 0 || showFailures > 0 || advertLifetime > 0;
   }
   // Every switch on at a moderate rate (--ad-faults).
   static FaultSwitches Moderate();
@@ -81,6 +92,9 @@ struct NetworkConfig {
   double closeAfterSeconds = 0.5;  // when a closing viewer closes
   // How long an interstitial plays before its close control appears (0: closable at once).
   double interstitialCloseDelay = 0;
+  // A banner on screen loads a new advert this often, as real networks refresh theirs
+  // (0: never).
+  double bannerRefreshSeconds = 60;
   FaultSwitches faults;
   // Scripted: nothing happens by itself; the test completes loads, ends adverts and sends each
   // report.
@@ -90,6 +104,8 @@ struct NetworkConfig {
 // Why a load failed, and the message text the networks report for it.
 enum class LoadFailure { None, InvalidIdentifier, Offline, NoFill };
 const char* LoadFailureMessage(LoadFailure failure);
+// The text of a loaded advert that could not be shown.
+inline constexpr const char* kShowFailedMessage = "The advert could not be shown";
 
 // The full-screen advert a viewer is looking at.
 struct ShowingAdvert {
@@ -102,10 +118,12 @@ struct ShowingAdvert {
   double closableAfter = 0;
 };
 
-// One report of a sequence; the reward report is the one the reward faults act on.
+// One report of a sequence; the reward report is the one the reward faults act on. A report about
+// a full-screen advert names its impression.
 struct Report {
   std::function<void()> deliver;
   bool reward = false;
+  uint64_t impression = 0;
 };
 
 class AdSim : public EngineSystem {
@@ -139,6 +157,17 @@ class AdSim : public EngineSystem {
   // Deterministic: wait for the report thread after every hand-over, so a run with the same seed
   // sees the same reports in the same frames. On by default; a windowed run may switch it off.
   void SetDeterministic(bool on) { deterministic_ = on; }
+  // Unlocked: not deterministic, and the report thread takes up to `maxDelayMicros` of real
+  // time over each report, so reports land in whatever frame they happen to reach.
+  void SetUnlocked(int maxDelayMicros);
+
+  // --- identifiers ----------------------------------------------------------------------------
+  // The identifiers each network issued (ad units, placements, game identifier, SDK key); a load
+  // for any other fails as an invalid identifier, and the first such load of each is logged. By
+  // default the test identifiers the game's scenes carry. A network with none issued (Chartboost,
+  // whose locations are the game's own names) takes any non-empty one.
+  void SetIdentifiers(Network network, std::set<std::string, std::less<>> identifiers);
+  bool KnownIdentifier(Network network, const std::string& identifier);
 
   // --- the screen -----------------------------------------------------------------------------
   // The most recent full-screen advert still showing, if any.
@@ -168,17 +197,24 @@ class AdSim : public EngineSystem {
   // latency and handed to `done`; in scripted mode nothing happens until the test says.
   void StartLoad(Network network, std::string identifier, std::function<void(LoadFailure)> done);
   LoadFailure DecideLoad(Network network, const std::string& identifier);
-  // Puts a full-screen advert on the screen; `onEnd` gets the viewer's outcome.
+  // Runs `expire` when an advert loaded now has outlived the network's advert lifetime (never
+  // when there is none, or the network is scripted). The advert checks it is still the one.
+  void ExpireLater(Network network, std::function<void()> expire);
+  // Whether a loaded advert fails to show this time (never for a scripted network).
+  bool ShowFails(Network network);
+  // Puts a full-screen advert on the screen; `onEnd` gets the viewer's outcome. Reward reports
+  // held back for the network's next show go out right after it began.
   uint64_t ShowFullScreen(Network network, AdKind kind, std::function<void(Outcome)> onEnd);
+  // The impression number the next ShowFullScreen will get.
+  uint64_t nextImpression() const { return impressions_ + 1; }
   // Delivers a sequence of reports, with the network's faults applied in automatic mode.
   void Emit(Network network, std::vector<Report> sequence);
   // Hands one report to the reporting thread.
   void Deliver(Network network, Report report);
   // Called on the reporting thread right after each report has been handed to its receiver
   // (tests use it to learn which report a completion answered).
-  void SetReportObserver(std::function<void(Network, bool reward)> observer) {
-    observer_ = std::move(observer);
-  }
+  using ReportObserver = std::function<void(Network, bool reward, uint64_t impression)>;
+  void SetReportObserver(ReportObserver observer) { observer_ = std::move(observer); }
   void Settle();
   std::thread::id reportThreadId() const;
   uint64_t reportsDelivered() const { return delivered_; }
@@ -201,6 +237,13 @@ class AdSim : public EngineSystem {
     bool ended = false;
   };
   void Finish(const std::shared_ptr<Advert>& advert, Outcome outcome);
+  void Hold(Network network, std::vector<Report> reports);
+  void ReleaseHeld(Network network);
+  // Reward reports waiting for the network's next show, per network.
+  struct Held {
+    std::vector<Report> reports;
+    uint64_t generation = 0;
+  };
 
   Engine& engine_;
   NetworkConfig configs_[kNetworkCount];
@@ -213,7 +256,10 @@ class AdSim : public EngineSystem {
   uint64_t impressions_ = 0;
   uint64_t delivered_ = 0;
   std::priority_queue<Timed, std::vector<Timed>, Later> timeline_;
-  std::function<void(Network, bool)> observer_;
+  ReportObserver observer_;
+  Held held_[kNetworkCount];
+  std::set<std::string, std::less<>> identifiers_[kNetworkCount];
+  std::set<std::pair<int, std::string>> unknownLogged_;
   std::vector<std::shared_ptr<Advert>> screen_;
   std::unique_ptr<ReportThread> reporter_;
   std::unique_ptr<admob::Sdk> admob_;

@@ -4,7 +4,9 @@ namespace slap::adsim::admob {
 
 namespace {
 constexpr Network kNet = Network::Admob;
-}
+// A loaded advert that cannot be shown says so a moment after it was asked to.
+constexpr double kShowFailSeconds = 0.1;
+}  // namespace
 
 // --- interstitial ------------------------------------------------------------------------------
 
@@ -22,9 +24,15 @@ void Interstitial::LoadAd(const AdRequest& request) {
 }
 
 void Interstitial::Resolve(LoadFailure failure, std::string message) {
-  ++loadToken_;
+  const uint64_t token = ++loadToken_;
   if (failure == LoadFailure::None) {
     state_ = AdState::Loaded;
+    sdk_.sim().ExpireLater(kNet, [weak = weak_from_this(), token] {
+      auto self = weak.lock();
+      if (self && self->loadToken_ == token && self->state_ == AdState::Loaded) {
+        self->state_ = AdState::Expired;
+      }
+    });
     return;
   }
   state_ = AdState::Failed;
@@ -34,6 +42,13 @@ void Interstitial::Resolve(LoadFailure failure, std::string message) {
 void Interstitial::Show() {
   ++showRequests_;
   if (state_ != AdState::Loaded) return;
+  if (sdk_.sim().ShowFails(kNet)) {
+    // AdMob's one failure report of an interstitial is the failed-to-load one.
+    state_ = AdState::Failed;
+    sdk_.sim().After(kShowFailSeconds,
+                     [self = shared_from_this()] { self->SendFailedToLoad(kShowFailedMessage); });
+    return;
+  }
   state_ = AdState::Showing;
   sdk_.sim().ShowFullScreen(kNet, AdKind::Interstitial, [self = shared_from_this()](Outcome) {
     self->state_ = AdState::Shown;
@@ -64,11 +79,18 @@ void Interstitial::SendClosed() {
 void BannerView::LoadAd(const AdRequest& request) {
   ++loadRequests_;
   lastRequest_ = request;
+  Load();
+}
+
+void BannerView::Load() {
   if (destroyed_ || loading_) return;
   loading_ = true;
   const uint64_t token = ++loadToken_;
-  sdk_.sim().StartLoad(kNet, adUnitId_, [self = shared_from_this(), token](LoadFailure f) {
-    if (self->loadToken_ == token && self->loading_) self->Resolve(f, LoadFailureMessage(f));
+  sdk_.sim().StartLoad(kNet, adUnitId_, [weak = weak_from_this(), token](LoadFailure f) {
+    auto self = weak.lock();
+    if (self && self->loadToken_ == token && self->loading_) {
+      self->Resolve(f, LoadFailureMessage(f));
+    }
   });
 }
 
@@ -78,10 +100,29 @@ void BannerView::Resolve(LoadFailure failure, std::string message) {
   // A destroyed view says nothing more.
   if (destroyed_) return;
   if (failure == LoadFailure::None) {
+    if (loaded_) ++refreshes_;
     loaded_ = true;
+    RefreshLater();
     return;
   }
   sdk_.sim().Emit(kNet, {{failedToLoad_.Bind(shared_from_this(), {std::move(message)})}});
+}
+
+// A banner on screen loads a new advert now and then; one hidden waits until it is shown again,
+// and a destroyed one is let go (the timer holds it weakly). A failed refresh reports like a
+// failed load, and the advert shown before stays.
+void BannerView::RefreshLater() {
+  const NetworkConfig& c = sdk_.sim().config(kNet);
+  if (c.scripted || c.bannerRefreshSeconds <= 0) return;
+  sdk_.sim().After(c.bannerRefreshSeconds, [weak = weak_from_this()] {
+    auto self = weak.lock();
+    if (!self || self->destroyed_ || self->loading_) return;
+    if (self->hidden_) {
+      self->RefreshLater();
+      return;
+    }
+    self->Load();
+  });
 }
 
 void BannerView::Destroy() {
@@ -119,22 +160,43 @@ void RewardedVideo::LoadAd(const AdRequest& request, const std::string& adUnitId
 }
 
 void RewardedVideo::Resolve(LoadFailure failure) {
-  ++loadToken_;
+  const uint64_t token = ++loadToken_;
   // Nobody listens for a failed rewarded load: the game finds nothing loaded and asks again.
   state_ = failure == LoadFailure::None ? AdState::Loaded : AdState::Failed;
+  if (state_ != AdState::Loaded) return;
+  sdk_.sim().ExpireLater(kNet, [weak = weak_from_this(), token] {
+    auto self = weak.lock();
+    if (self && self->loadToken_ == token && self->state_ == AdState::Loaded) {
+      self->state_ = AdState::Expired;
+    }
+  });
 }
 
-void RewardedVideo::Show() {
+uint64_t RewardedVideo::Show() {
   ++showRequests_;
-  if (state_ != AdState::Loaded) return;
+  if (state_ != AdState::Loaded) return 0;
+  if (sdk_.sim().ShowFails(kNet)) {
+    // Nothing plays; the game hears of it by the close report (the only other report it takes).
+    state_ = AdState::Failed;
+    sdk_.sim().After(kShowFailSeconds, [self = shared_from_this()] { self->SendClosed(); });
+    return 0;
+  }
   state_ = AdState::Showing;
-  sdk_.sim().ShowFullScreen(kNet, AdKind::RewardedVideo, [self = shared_from_this()](Outcome o) {
-    self->state_ = AdState::Shown;
-    std::vector<Report> reports;
-    if (o == Outcome::Watched) reports.push_back({self->rewarded_.Bind(self, self->reward), true});
-    reports.push_back({self->closed_.Bind(self, {})});
-    self->sdk_.sim().Emit(kNet, std::move(reports));
-  });
+  const uint64_t show = sdk_.sim().nextImpression();
+  lastShow_ = show;
+  sdk_.sim().ShowFullScreen(kNet, AdKind::RewardedVideo,
+                            [self = shared_from_this(), show](Outcome o) {
+                              self->state_ = AdState::Shown;
+                              std::vector<Report> reports;
+                              Reward reward = self->reward;
+                              reward.show = show;
+                              if (o == Outcome::Watched) {
+                                reports.push_back({self->rewarded_.Bind(self, reward), true, show});
+                              }
+                              reports.push_back({self->closed_.Bind(self, {}), false, show});
+                              self->sdk_.sim().Emit(kNet, std::move(reports));
+                            });
+  return show;
 }
 
 void RewardedVideo::CompleteLoad() {
@@ -148,11 +210,13 @@ void RewardedVideo::FailLoad() {
 }
 
 void RewardedVideo::SendRewarded() {
-  sdk_.sim().Emit(kNet, {{rewarded_.Bind(shared_from_this(), reward), true}});
+  Reward r = reward;
+  r.show = lastShow_;
+  sdk_.sim().Emit(kNet, {{rewarded_.Bind(shared_from_this(), r), true, lastShow_}});
 }
 
 void RewardedVideo::SendClosed() {
-  sdk_.sim().Emit(kNet, {{closed_.Bind(shared_from_this(), {})}});
+  sdk_.sim().Emit(kNet, {{closed_.Bind(shared_from_this(), {}), false, lastShow_}});
 }
 
 // --- the SDK -----------------------------------------------------------------------------------

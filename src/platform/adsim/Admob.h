@@ -27,7 +27,7 @@ using sdk::admob::Sender;
 class Sdk;
 
 // Where a single-use advert object is in its life.
-enum class AdState { Idle, Loading, Loaded, Failed, Showing, Shown };
+enum class AdState { Idle, Loading, Loaded, Expired, Failed, Showing, Shown };
 
 class Interstitial : public sdk::admob::Interstitial,
                      public std::enable_shared_from_this<Interstitial> {
@@ -94,6 +94,8 @@ class BannerView : public sdk::admob::BannerView, public std::enable_shared_from
   bool hidden() const { return hidden_; }
   bool visible() const { return loaded_ && !hidden_ && !destroyed_; }
   int loadRequests() const { return loadRequests_; }
+  // New adverts loaded into the banner while it was on screen.
+  int refreshes() const { return refreshes_; }
   const std::optional<AdRequest>& lastRequest() const { return lastRequest_; }
 
   void CompleteLoad();
@@ -102,10 +104,13 @@ class BannerView : public sdk::admob::BannerView, public std::enable_shared_from
 
  private:
   void Resolve(LoadFailure failure, std::string message);
+  void Load();
+  void RefreshLater();
   Sdk& sdk_;
   std::string adUnitId_;
   AdSize size_;
   int position_;
+  int refreshes_ = 0;
   sdk::Event<Sender, FailedToLoadArgs> failedToLoad_;
   sdk::Event<Sender, EventArgs> closed_;
   bool loading_ = false;
@@ -132,11 +137,13 @@ class RewardedVideo : public sdk::admob::RewardedVideo,
   // A load while one is loading, showing or already loaded is ignored.
   void LoadAd(const AdRequest& request, const std::string& adUnitId) override;
   bool IsLoaded() const override { return state_ == AdState::Loaded; }
-  void Show() override;
+  uint64_t Show() override;
 
   AdState state() const { return state_; }
   int loadRequests() const { return loadRequests_; }
   int showRequests() const { return showRequests_; }
+  // The number of the most recent show that went on screen.
+  uint64_t lastShow() const { return lastShow_; }
   const std::string& lastAdUnitId() const { return lastAdUnitId_; }
   const std::optional<AdRequest>& lastRequest() const { return lastRequest_; }
   size_t rewardedHandlers() const { return rewarded_.size(); }
@@ -146,6 +153,7 @@ class RewardedVideo : public sdk::admob::RewardedVideo,
 
   void CompleteLoad();
   void FailLoad();
+  // A reward report for the most recent show.
   void SendRewarded();
   void SendClosed();
 
@@ -156,6 +164,7 @@ class RewardedVideo : public sdk::admob::RewardedVideo,
   sdk::Event<Sender, EventArgs> closed_;
   AdState state_ = AdState::Idle;
   uint64_t loadToken_ = 0;
+  uint64_t lastShow_ = 0;
   int loadRequests_ = 0;
   int showRequests_ = 0;
   std::string lastAdUnitId_;

@@ -36,6 +36,12 @@ void Sdk::Load(Slot& slot) {
 void Sdk::Resolve(Slot& slot, LoadFailure failure) {
   if (slot.state != State::Loading) return;
   slot.state = failure == LoadFailure::None ? State::Loaded : State::Empty;
+  if (slot.state == State::Loaded) {
+    // A preloaded advert kept too long is gone, without a word; the next show finds nothing.
+    sim_.ExpireLater(kNet, [&slot, token = ++slot.loadToken] {
+      if (slot.loadToken == token && slot.state == State::Loaded) slot.state = State::Empty;
+    });
+  }
   sim_.Emit(kNet, {{EventReport(failure == LoadFailure::None ? kLoaded : kLoadFailed)}});
 }
 
@@ -49,19 +55,22 @@ void Sdk::ShowRewardedVideo() {
 
 void Sdk::Show(Slot& slot, AdKind kind) {
   ++slot.shows;
-  if (slot.state != State::Loaded) {
+  const bool fails = slot.state == State::Loaded && sim_.ShowFails(kNet);
+  if (slot.state != State::Loaded || fails) {
+    if (fails) slot.state = State::Empty;
     sim_.After(kDisplayFailSeconds, [this] { sim_.Emit(kNet, {{EventReport(kDisplayFailed)}}); });
     return;
   }
   slot.state = State::Showing;
   sim_.After(0, [this] { sim_.Emit(kNet, {{EventReport(kDisplayed)}}); });
-  sim_.ShowFullScreen(kNet, kind, [this, &slot, kind](Outcome o) {
+  const uint64_t impression = sim_.nextImpression();
+  sim_.ShowFullScreen(kNet, kind, [this, &slot, kind, impression](Outcome o) {
     slot.state = State::Empty;
     std::vector<Report> reports;
     if (kind == AdKind::RewardedVideo && o == Outcome::Watched) {
-      reports.push_back({EventReport(kRewardApproved), true});
+      reports.push_back({EventReport(kRewardApproved), true, impression});
     }
-    reports.push_back({EventReport(kHidden)});
+    reports.push_back({EventReport(kHidden), false, impression});
     sim_.Emit(kNet, std::move(reports));
   });
 }

@@ -63,6 +63,7 @@ class Sdk : public sdk::applovin::Sdk {
     State state = State::Empty;
     int loads = 0;
     int shows = 0;
+    uint64_t loadToken = 0;
   };
   void Load(Slot& slot);
   void Resolve(Slot& slot, LoadFailure failure);

@@ -6,6 +6,8 @@ namespace slap::adsim::audience {
 
 namespace {
 constexpr Network kNet = Network::AudienceNetwork;
+// A loaded advert that cannot be shown says so a moment after it was asked to.
+constexpr double kShowFailSeconds = 0.1;
 
 // A report that runs one callback, copied now so the reporting thread owns its copy.
 template <class F, class... A>
@@ -47,9 +49,15 @@ void FullScreenAd::LoadAd() {
 }
 
 void FullScreenAd::Resolve(LoadFailure failure, std::string error) {
-  ++loadToken_;
+  const uint64_t token = ++loadToken_;
   if (failure == LoadFailure::None) {
     state_ = AdState::Loaded;
+    sdk_.sim().ExpireLater(kNet, [weak = weak_from_this(), token] {
+      auto self = weak.lock();
+      if (self && self->loadToken_ == token && self->state_ == AdState::Loaded) {
+        self->state_ = AdState::Expired;
+      }
+    });
     Send({Call(didLoad)});
   } else {
     state_ = AdState::Failed;
@@ -60,6 +68,13 @@ void FullScreenAd::Resolve(LoadFailure failure, std::string error) {
 bool FullScreenAd::BeginShow() {
   ++showRequests_;
   if (disposed_ || state_ != AdState::Loaded) return false;
+  if (sdk_.sim().ShowFails(kNet)) {
+    state_ = AdState::Failed;
+    sdk_.sim().After(kShowFailSeconds, [self = shared_from_this()] {
+      self->Send({Call(self->didFailWithError, std::string(kShowFailedMessage))});
+    });
+    return false;
+  }
   state_ = AdState::Showing;
   return true;
 }
@@ -113,11 +128,29 @@ void RewardedVideoAd::SendNotValidated() {
 
 void AdView::LoadAd() {
   ++loadRequests_;
+  Load();
+}
+
+void AdView::Load() {
   if (disposed_ || loading_) return;
   loading_ = true;
   const uint64_t token = ++loadToken_;
-  sdk_.sim().StartLoad(kNet, placementId_, [self = shared_from_this(), token](LoadFailure f) {
-    if (self->loadToken_ == token && self->loading_) self->Resolve(f, LoadFailureMessage(f));
+  sdk_.sim().StartLoad(kNet, placementId_, [weak = weak_from_this(), token](LoadFailure f) {
+    auto self = weak.lock();
+    if (self && self->loadToken_ == token && self->loading_) {
+      self->Resolve(f, LoadFailureMessage(f));
+    }
+  });
+}
+
+// A banner that has loaded loads a new advert now and then, until it is disposed of (the timer
+// holds it weakly, so a banner nobody keeps is let go).
+void AdView::RefreshLater() {
+  const NetworkConfig& c = sdk_.sim().config(kNet);
+  if (c.scripted || c.bannerRefreshSeconds <= 0) return;
+  sdk_.sim().After(c.bannerRefreshSeconds, [weak = weak_from_this()] {
+    auto self = weak.lock();
+    if (self && !self->disposed_) self->Load();
   });
 }
 
@@ -125,7 +158,9 @@ void AdView::Resolve(LoadFailure failure, std::string error) {
   ++loadToken_;
   loading_ = false;
   if (failure == LoadFailure::None) {
+    if (loaded_) ++refreshes_;
     loaded_ = true;
+    RefreshLater();
     Send({Call(didLoad)});
   } else {
     Send({Call(didFailWithError, std::move(error))});

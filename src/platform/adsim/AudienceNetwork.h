@@ -47,7 +47,7 @@ class Ad : public virtual sdk::audience::Ad {
   int loadRequests_ = 0;
 };
 
-enum class AdState { Idle, Loading, Loaded, Failed, Showing, Shown };
+enum class AdState { Idle, Loading, Loaded, Expired, Failed, Showing, Shown };
 
 // What the two full-screen kinds share: loading and its reports, the close report.
 class FullScreenAd : public Ad,
@@ -66,7 +66,8 @@ class FullScreenAd : public Ad,
 
  protected:
   void Resolve(LoadFailure failure, std::string error);
-  // Counts the request; true when a loaded advert goes on screen now.
+  // Counts the request; true when a loaded advert goes on screen now. A loaded one that fails
+  // to show reports it through the failure callback.
   bool BeginShow();
   AdState state_ = AdState::Idle;
   uint64_t loadToken_ = 0;
@@ -106,12 +107,17 @@ class AdView : public Ad,
   double x() const { return x_; }
   double y() const { return y_; }
   int showCalls() const { return showCalls_; }
+  // New adverts loaded into the banner after its first.
+  int refreshes() const { return refreshes_; }
 
   void CompleteLoad();
   void FailLoad(std::string error = LoadFailureMessage(LoadFailure::NoFill));
 
  private:
   void Resolve(LoadFailure failure, std::string error);
+  void Load();
+  void RefreshLater();
+  int refreshes_ = 0;
   AdSize size_;
   bool loading_ = false;
   bool loaded_ = false;

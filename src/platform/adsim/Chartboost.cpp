@@ -4,6 +4,8 @@ namespace slap::adsim::chartboost {
 
 namespace {
 constexpr Network kNet = Network::Chartboost;
+// A cached advert that cannot be shown says so a moment after it was asked to.
+constexpr double kShowFailSeconds = 0.1;
 
 ImpressionError ErrorFor(LoadFailure f) {
   switch (f) {
@@ -59,18 +61,20 @@ void Sdk::SetAutoCacheAds(bool on) {
 
 void Sdk::CacheInterstitial(const Location& location) {
   Start();
-  Slot& s = slots_[{AdKind::Interstitial, location.name}];
-  ++s.cacheRequests;
-  cacheLog_.emplace_back(AdKind::Interstitial, location.name);
+  Record(AdKind::Interstitial, location);
   Cache(AdKind::Interstitial, location);
 }
 
 void Sdk::CacheRewardedVideo(const Location& location) {
   Start();
-  Slot& s = slots_[{AdKind::RewardedVideo, location.name}];
-  ++s.cacheRequests;
-  cacheLog_.emplace_back(AdKind::RewardedVideo, location.name);
+  Record(AdKind::RewardedVideo, location);
   Cache(AdKind::RewardedVideo, location);
+}
+
+void Sdk::Record(AdKind kind, const Location& location) {
+  ++slots_[{kind, location.name}].cacheRequests;
+  if (cacheLog_.size() == kCacheLogKept) cacheLog_.erase(cacheLog_.begin());
+  cacheLog_.emplace_back(kind, location.name);
 }
 
 void Sdk::ShowInterstitial(const Location& location) {
@@ -100,6 +104,13 @@ void Sdk::Resolve(AdKind kind, const Location& location, LoadFailure failure) {
   if (s.state != SlotState::Loading) return;
   if (failure == LoadFailure::None) {
     s.state = SlotState::Cached;
+    // An advert cached too long ago is gone; with automatic caching the SDK fetches another.
+    sim_.ExpireLater(kNet, [this, kind, location, token = ++s.cacheToken] {
+      Slot& t = slots_[{kind, location.name}];
+      if (t.cacheToken != token || t.state != SlotState::Cached) return;
+      t.state = SlotState::Empty;
+      if (autoCache_) Cache(kind, location);
+    });
     if (kind == AdKind::Interstitial) sim_.Emit(kNet, {{didCacheInterstitial.Bind(location)}});
     if (s.showWhenCached) {
       s.showWhenCached = false;
@@ -109,7 +120,10 @@ void Sdk::Resolve(AdKind kind, const Location& location, LoadFailure failure) {
   }
   s.state = SlotState::Empty;
   s.showWhenCached = false;
-  const ImpressionError error = ErrorFor(failure);
+  SendLoadFailure(kind, location, ErrorFor(failure));
+}
+
+void Sdk::SendLoadFailure(AdKind kind, const Location& location, ImpressionError error) {
   if (kind == AdKind::Interstitial) {
     sim_.Emit(kNet, {{didFailToLoadInterstitial.Bind(location, error)}});
   } else {
@@ -130,17 +144,28 @@ void Sdk::Show(AdKind kind, const Location& location) {
 }
 
 void Sdk::Play(AdKind kind, const Location& location) {
+  if (sim_.ShowFails(kNet)) {
+    // Chartboost reports a show that went wrong as a failed load of that location.
+    slots_[{kind, location.name}].state = SlotState::Empty;
+    sim_.After(kShowFailSeconds, [this, kind, location] {
+      SendLoadFailure(kind, location, ImpressionError::Internal);
+      if (autoCache_) Cache(kind, location);
+    });
+    return;
+  }
   slots_[{kind, location.name}].state = SlotState::Showing;
-  sim_.ShowFullScreen(kNet, kind, [this, kind, location](Outcome o) {
+  const uint64_t impression = sim_.nextImpression();
+  sim_.ShowFullScreen(kNet, kind, [this, kind, location, impression](Outcome o) {
     slots_[{kind, location.name}].state = SlotState::Empty;
     if (kind == AdKind::Interstitial) {
       sim_.Emit(kNet, {{didCloseInterstitial.Bind(location)}});
     } else {
       std::vector<Report> reports;
       if (o == Outcome::Watched) {
-        reports.push_back({didCompleteRewardedVideo.Bind(location, rewardAmount), true});
+        reports.push_back(
+            {didCompleteRewardedVideo.Bind(location, rewardAmount), true, impression});
       }
-      reports.push_back({didCloseRewardedVideo.Bind(location)});
+      reports.push_back({didCloseRewardedVideo.Bind(location), false, impression});
       sim_.Emit(kNet, std::move(reports));
     }
     if (autoCache_) Cache(kind, location);
@@ -156,11 +181,7 @@ void Sdk::FailCache(AdKind kind, ImpressionError error, const Location& location
   if (s.state != SlotState::Loading) return;
   s.state = SlotState::Empty;
   s.showWhenCached = false;
-  if (kind == AdKind::Interstitial) {
-    sim_.Emit(kNet, {{didFailToLoadInterstitial.Bind(location, error)}});
-  } else {
-    sim_.Emit(kNet, {{didFailToLoadRewardedVideo.Bind(location, error)}});
-  }
+  SendLoadFailure(kind, location, error);
 }
 
 const Sdk::Slot* Sdk::Find(AdKind kind, const std::string& location) const {

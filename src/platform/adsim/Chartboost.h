@@ -38,7 +38,9 @@ class Sdk : public sdk::chartboost::Sdk {
   int cacheRequests(AdKind kind, const std::string& location = "Default") const;
   int showRequests(AdKind kind, const std::string& location = "Default") const;
   bool cached(AdKind kind, const std::string& location = "Default") const;
-  // Every cache request in order: kind and location name.
+  // The most recent cache requests (up to kCacheLogKept) in order: kind and location name. A
+  // game offline for hours asks again after every failure, so the record is kept short.
+  static constexpr size_t kCacheLogKept = 64;
   const std::vector<std::pair<AdKind, std::string>>& cacheLog() const { return cacheLog_; }
 
   // Scripted mode.
@@ -54,6 +56,7 @@ class Sdk : public sdk::chartboost::Sdk {
     bool showWhenCached = false;
     int cacheRequests = 0;
     int showRequests = 0;
+    uint64_t cacheToken = 0;
   };
   using Key = std::pair<AdKind, std::string>;
   void Start();
@@ -62,6 +65,8 @@ class Sdk : public sdk::chartboost::Sdk {
   void Resolve(AdKind kind, const Location& location, LoadFailure failure);
   void Play(AdKind kind, const Location& location);
   const Slot* Find(AdKind kind, const std::string& location) const;
+  void Record(AdKind kind, const Location& location);
+  void SendLoadFailure(AdKind kind, const Location& location, ImpressionError error);
 
   AdSim& sim_;
   bool started_ = false;

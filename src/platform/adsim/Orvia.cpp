@@ -57,6 +57,13 @@ void Sdk::Fill(const std::string& placementId) {
     if (f == LoadFailure::None) {
       q.ready = true;
       ++q.fills;
+      // A filled placement that is not shown in time empties, and fills again.
+      sim_.ExpireLater(kNet, [this, placementId, token = ++q.fillToken] {
+        Placement& r = placements_[placementId];
+        if (r.fillToken != token || !r.ready || r.showing) return;
+        r.ready = false;
+        Fill(placementId);
+      });
       return;
     }
     // An unknown placement stays empty; the others try again a little later.
@@ -85,6 +92,7 @@ void Sdk::Play(const std::string& placementId, FinishCallback onFinish) {
   p.ready = false;
   ++p.shows;
   lastFinish_ = onFinish;
+  lastImpression_ = sim_.nextImpression();
   const auto report = [this](const FinishCallback& cb, ShowResult r) {
     if (!cb) return;
     sim_.Emit(kNet, {{[cb, r] { cb(r); }, r == ShowResult::Finished}});
@@ -97,11 +105,22 @@ void Sdk::Play(const std::string& placementId, FinishCallback onFinish) {
     });
     return;
   }
+  if (sim_.ShowFails(kNet)) {
+    sim_.After(kFailSeconds, [this, placementId, onFinish, report] {
+      report(onFinish, ShowResult::Failed);
+      Fill(placementId);
+    });
+    return;
+  }
   p.showing = true;
   const AdKind kind = onFinish ? AdKind::RewardedVideo : AdKind::Interstitial;
-  sim_.ShowFullScreen(kNet, kind, [this, placementId, onFinish, report](Outcome o) {
+  const uint64_t impression = sim_.nextImpression();
+  sim_.ShowFullScreen(kNet, kind, [this, placementId, onFinish, impression](Outcome o) {
     placements_[placementId].showing = false;
-    report(onFinish, o == Outcome::Watched ? ShowResult::Finished : ShowResult::Skipped);
+    if (onFinish) {
+      const ShowResult r = o == Outcome::Watched ? ShowResult::Finished : ShowResult::Skipped;
+      sim_.Emit(kNet, {{[onFinish, r] { onFinish(r); }, r == ShowResult::Finished, impression}});
+    }
     Fill(placementId);
   });
 }
@@ -130,7 +149,8 @@ void Sdk::SetPromoContent(const std::string& placementId, bool promo) {
 void Sdk::SendFinish(ShowResult result) {
   if (!lastFinish_) return;
   const FinishCallback cb = lastFinish_;
-  sim_.Emit(kNet, {{[cb, result] { cb(result); }, result == ShowResult::Finished}});
+  sim_.Emit(kNet,
+            {{[cb, result] { cb(result); }, result == ShowResult::Finished, lastImpression_}});
 }
 
 }  // namespace slap::adsim::orvia

@@ -84,6 +84,7 @@ class Sdk : public sdk::orvia::Sdk {
     bool promo = false;
     int shows = 0;
     int fills = 0;
+    uint64_t fillToken = 0;
   };
   Placement& Known(const std::string& placementId);
   void Fill(const std::string& placementId);
@@ -96,6 +97,7 @@ class Sdk : public sdk::orvia::Sdk {
   bool testMode_ = false;
   std::map<std::string, Placement, std::less<>> placements_;
   FinishCallback lastFinish_;
+  uint64_t lastImpression_ = 0;
 };
 
 }  // namespace slap::adsim::orvia

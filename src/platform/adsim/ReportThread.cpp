@@ -18,9 +18,22 @@ void ReportThread::Push(std::function<void()> report) {
   if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(report));
+    Clock::time_point due = Clock::now();
+    if (maxDelayMicros_ > 0) {
+      due += std::chrono::microseconds(
+          std::uniform_int_distribution<int>(0, maxDelayMicros_ - 1)(delays_));
+      // In the order handed over.
+      if (due < lastDue_) due = lastDue_;
+      lastDue_ = due;
+    }
+    queue_.push_back({due, std::move(report)});
   }
   wake_.notify_one();
+}
+
+void ReportThread::SetDelay(int maxMicros) {
+  std::lock_guard lock(mutex_);
+  maxDelayMicros_ = maxMicros;
 }
 
 void ReportThread::Settle() {
@@ -34,7 +47,12 @@ void ReportThread::Loop() {
   for (;;) {
     wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
     if (stop_) break;
-    std::function<void()> report = std::move(queue_.front());
+    // Not yet due: wait for it (a report handed over meanwhile is due no earlier).
+    if (const Clock::time_point due = queue_.front().due; due > Clock::now()) {
+      wake_.wait_until(lock, due, [this] { return stop_; });
+      continue;
+    }
+    std::function<void()> report = std::move(queue_.front().report);
     queue_.pop_front();
     busy_ = true;
     lock.unlock();

@@ -4,7 +4,9 @@
 // describes an overlay needs no window library.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Math.h"
@@ -25,11 +27,42 @@ struct OverlayItem {
   float radius = 0;  // corners of a Rounded shape; 0: a quarter of its shorter side
 };
 
+// One frame's overlay items, written over the last frame's in place: an item keeps its text's
+// storage from frame to frame, so describing the same overlay again allocates nothing.
+class OverlayItems {
+ public:
+  // Starts a frame: no items yet.
+  void clear() { used_ = 0; }
+  bool empty() const { return used_ == 0; }
+  size_t size() const { return used_; }
+  const OverlayItem& operator[](size_t i) const { return items_[i]; }
+  // A new item at the end with every field at its default (the text empty, its storage kept).
+  OverlayItem& Add() {
+    if (used_ == items_.size()) items_.emplace_back();
+    OverlayItem& item = items_[used_++];
+    std::string text = std::move(item.text);
+    text.clear();
+    item = OverlayItem{};
+    item.text = std::move(text);
+    return item;
+  }
+  void push_back(OverlayItem item) { Add() = std::move(item); }
+  // This frame's items, in order, for the renderer (the slots past them are let go).
+  const std::vector<OverlayItem>& Finish() {
+    items_.resize(used_);
+    return items_;
+  }
+
+ private:
+  std::vector<OverlayItem> items_;
+  size_t used_ = 0;
+};
+
 class Overlay {
  public:
   virtual ~Overlay() = default;
-  // What to draw this frame, in order, over everything else.
-  virtual void Describe(std::vector<OverlayItem>& items) = 0;
+  // What to draw this frame, in order, over everything else: added to `items`.
+  virtual void Describe(OverlayItems& items) = 0;
   // True while the overlay covers the game: the game gets no pointer then.
   virtual bool CapturesPointer() const = 0;
   // The pointer went down at this canvas point while the overlay covered the game.

@@ -229,7 +229,7 @@ Vec2 Presentation::ToCanvas(Vec3 world) const {
           (0.5f - clip.y / clip.w * 0.5f) * kCanvasHeight};
 }
 
-void Presentation::Describe(std::vector<OverlayItem>& items) const {
+void Presentation::Describe(OverlayItems& items) const {
   if (!enabled_) return;
   for (const Popup& p : popups_) {
     // Pops up big, settles, drifts upwards and fades.

@@ -51,7 +51,7 @@ class Presentation {
   // The camera the scene was drawn with, to place the damage numbers over the heads.
   void SetView(const Mat4& viewProjection) { viewProjection_ = viewProjection; }
   // Damage numbers and flying coins, over the interface.
-  void Describe(std::vector<OverlayItem>& items) const;
+  void Describe(OverlayItems& items) const;
 
  private:
   struct Watched {

@@ -50,6 +50,9 @@ void Sound::Start(Engine& engine, bool muted) {
 }
 
 void Sound::RunOpener() {
+  // Making the clips takes a good share of a small machine's start-up: let the first frame go
+  // first.
+  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
   openerOk_ = OpenDevice(openerError_);
   if (openerOk_) {
     for (const ClipKey& key : preload_) {

@@ -28,7 +28,10 @@ void main() {
 )";
 
 // Shapes are cut out with distance functions in canvas units so edges stay smooth at any
-// window size; text reads coverage from the glyph atlas.
+// window size; text reads coverage from the glyph atlas. Each kind of quad has a program of its
+// own (MODE is defined when it is built): a software rasteriser runs both sides of every branch
+// on every pixel, so one program for all of them made a plain panel pay for a texture read and
+// three distance functions.
 const char* kUiFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
@@ -36,29 +39,28 @@ flat in vec4 vShape;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
-  int mode = int(vShape.x + 0.5);
   float a = 1.0;
-  if (mode == 1) {
-    a = texture(uAtlas, vUv).r;
-  } else if (mode == 2) {
-    vec2 size = vShape.yz;
-    vec2 p = (vUv - 0.5) * size;
-    float radius = min(vShape.w, 0.5 * min(size.x, size.y));
-    vec2 q = abs(p) - 0.5 * size + radius;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
-    a = clamp(0.5 - d / max(fwidth(d), 0.0001), 0.0, 1.0);
-  } else if (mode == 3) {
-    vec2 p = (vUv - 0.5) * 2.0;
-    float d = (length(p) - 1.0) * 0.5 * min(vShape.y, vShape.z);
-    a = clamp(0.5 - d / max(fwidth(d), 0.0001), 0.0, 1.0);
-  } else if (mode == 4) {
-    // A play sign: a triangle pointing right, its corners a little rounded.
-    vec2 p = (vUv - 0.5) * 2.0;
-    p.x += 0.15;
-    float d = max(abs(p.y) * 0.866 + p.x * 0.5, -p.x - 0.5) - 0.4;
-    d *= 0.5 * min(vShape.y, vShape.z);
-    a = clamp(0.5 - d / max(fwidth(d), 0.0001), 0.0, 1.0);
-  }
+#if MODE == 1
+  a = texture(uAtlas, vUv).r;
+#elif MODE == 2
+  vec2 size = vShape.yz;
+  vec2 p = (vUv - 0.5) * size;
+  float radius = min(vShape.w, 0.5 * min(size.x, size.y));
+  vec2 q = abs(p) - 0.5 * size + radius;
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+  a = clamp(0.5 - d / max(fwidth(d), 0.0001), 0.0, 1.0);
+#elif MODE == 3
+  vec2 p = (vUv - 0.5) * 2.0;
+  float d = (length(p) - 1.0) * 0.5 * min(vShape.y, vShape.z);
+  a = clamp(0.5 - d / max(fwidth(d), 0.0001), 0.0, 1.0);
+#elif MODE == 4
+  // A play sign: a triangle pointing right, its corners a little rounded.
+  vec2 p = (vUv - 0.5) * 2.0;
+  p.x += 0.15;
+  float d = max(abs(p.y) * 0.866 + p.x * 0.5, -p.x - 0.5) - 0.4;
+  d *= 0.5 * min(vShape.y, vShape.z);
+  a = clamp(0.5 - d / max(fwidth(d), 0.0001), 0.0, 1.0);
+#endif
   fragColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
@@ -74,8 +76,12 @@ constexpr Color kPressed{0.78f, 0.78f, 0.78f, 1};
 
 bool UiRenderer::Init(std::string& error) {
   if (!font_.Load(error)) return false;
-  if (!program_.Build("ui", kUiVertex, kUiFragment, error)) return false;
-  uAtlas_ = program_.Uniform("uAtlas");
+  for (int mode = 0; mode < kModes; ++mode) {
+    std::string fragment = kUiFragment;
+    fragment.insert(fragment.find('\n') + 1, "#define MODE " + std::to_string(mode) + "\n");
+    if (!programs_[mode].Build("ui", kUiVertex, fragment.c_str(), error)) return false;
+  }
+  uAtlas_ = programs_[kText].Uniform("uAtlas");
 
   glGenTextures(1, &atlasTexture_);
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
@@ -140,6 +146,10 @@ void UiRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0
   put(x1, y0, u1, v0);
   put(x1, y1, u1, v1);
   put(x0, y1, u0, v1);
+  if (runs_.empty() || runs_.back().mode != mode) {
+    runs_.push_back({mode, batch_.size() / 4 - 1, 0});
+  }
+  ++runs_.back().count;
 }
 
 UiRenderer::Turn UiRenderer::Turn::About(float ox, float oy, float degrees) const {
@@ -155,8 +165,44 @@ UiRenderer::Turn UiRenderer::Turn::About(float ox, float oy, float degrees) cons
 void UiRenderer::Shape(const CanvasRect& rect, Color color, Mode mode, float radius, float fill) {
   if (color.a <= 0 || rect.w <= 0 || rect.h <= 0 || fill <= 0) return;
   fill = std::min(fill, 1.f);
+  if (mode == kRounded) {
+    RoundedPieces(rect, color, radius, rect.x + rect.w * fill);
+    return;
+  }
   Quad(rect.x, rect.y, rect.x + rect.w * fill, rect.y + rect.h, 0, 0, fill, 1, color, mode, rect.w,
        rect.h, radius);
+}
+
+void UiRenderer::RoundedPieces(const CanvasRect& rect, Color color, float radius, float right) {
+  // Each piece keeps the texture coordinates of its place in the whole rectangle, so the
+  // distance function draws exactly the part of the shape it covers.
+  const auto piece = [&](float x0, float y0, float x1, float y1, Mode mode) {
+    x1 = std::min(x1, right);
+    if (x1 <= x0 || y1 <= y0) return;
+    Quad(x0, y0, x1, y1, (x0 - rect.x) / rect.w, (y0 - rect.y) / rect.h, (x1 - rect.x) / rect.w,
+         (y1 - rect.y) / rect.h, color, mode, rect.w, rect.h, radius);
+  };
+  const float e = edge_;
+  const float k = std::max(std::min(radius, 0.5f * std::min(rect.w, rect.h)), e);
+  const float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.w, y1 = rect.y + rect.h;
+  if (rect.w < 2 * k + 2 * e || rect.h < 2 * k + 2 * e) {
+    piece(x0, y0, x1, y1, kRounded);  // small: not worth cutting up
+    return;
+  }
+  // The plain parts first: the pieces do not overlap, so their order within the shape does not
+  // matter, and two runs per shape beat nine.
+  piece(x0 + e, y0 + k, x1 - e, y1 - k, kSolid);
+  piece(x0 + k, y0 + e, x1 - k, y0 + k, kSolid);
+  piece(x0 + k, y1 - k, x1 - k, y1 - e, kSolid);
+  // The corners, then thin strips along the straight edges so they stay smooth when turned.
+  piece(x0, y0, x0 + k, y0 + k, kRounded);
+  piece(x1 - k, y0, x1, y0 + k, kRounded);
+  piece(x0, y1 - k, x0 + k, y1, kRounded);
+  piece(x1 - k, y1 - k, x1, y1, kRounded);
+  piece(x0 + k, y0, x1 - k, y0 + e, kRounded);
+  piece(x0 + k, y1 - e, x1 - k, y1, kRounded);
+  piece(x0, y0 + k, x0 + e, y1 - k, kRounded);
+  piece(x1 - e, y0 + k, x1, y1 - k, kRounded);
 }
 
 void UiRenderer::DrawImage(const UiImage& image, const CanvasRect& rect, Color tint) {
@@ -278,6 +324,13 @@ void UiRenderer::Visit(const SceneObject& object, Color tint) {
 
 void UiRenderer::Draw(Engine& engine, const std::vector<OverlayItem>& overlay) {
   batch_.clear();
+  runs_.clear();
+  {
+    // The viewport is the 1080-unit-wide canvas: two of its pixels, in canvas units.
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    edge_ = viewport[2] > 0 ? 2 * 1080.f / static_cast<float>(viewport[2]) : 4;
+  }
   for (const auto& object : engine.objects()) {
     if (!object->transform().parent()) Visit(*object, {1, 1, 1, 1});
   }
@@ -313,6 +366,29 @@ void UiRenderer::Draw(Engine& engine, const std::vector<OverlayItem>& overlay) {
       DrawText(item.text, item.rect, {1, 1}, item.fontSize, item.bold, item.align, item.textColor);
     }
   }
+  Submit();
+}
+
+void UiRenderer::Warm() {
+  // One pixel of each kind, drawn with the frame's own state: a software rasteriser builds its
+  // code for a program when it first draws with it, which would otherwise stall the first frames
+  // that show a coin, a rounded button or a play sign.
+  batch_.clear();
+  runs_.clear();
+  for (int mode = 0; mode < kModes; ++mode) {
+    Quad(0, 0, 1, 1, 0, 0, 1, 1, {0, 0, 0, 0}, static_cast<Mode>(mode), 1, 1, 0);
+  }
+  GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  GLint box[4];
+  glGetIntegerv(GL_SCISSOR_BOX, box);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  Submit();
+  glScissor(box[0], box[1], box[2], box[3]);
+  if (!scissor) glDisable(GL_SCISSOR_TEST);
+}
+
+void UiRenderer::Submit() {
   if (batch_.empty()) return;
 
   const size_t quads = batch_.size() / 4;
@@ -332,11 +408,15 @@ void UiRenderer::Draw(Engine& engine, const std::vector<OverlayItem>& overlay) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_.id());
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glUseProgram(programs_[kText].id());
   glUniform1i(uAtlas_, 0);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  for (const Run& run : runs_) {
+    glUseProgram(programs_[run.mode].id());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(run.first * 6 * sizeof(uint32_t)));
+  }
   glBindVertexArray(0);
 }
 

@@ -1,6 +1,6 @@
 // Draws the interface over the 3D frame, in reference-canvas units (1080 x 1920, y down):
 // images, sliders, button looks, text and the immediate-mode items, in hierarchy order, all
-// batched into one buffer and one draw call.
+// batched into one buffer, drawn as runs of the same kind of quad with one program per kind.
 #pragma once
 
 #include <string>
@@ -25,6 +25,8 @@ class UiRenderer {
   bool Init(std::string& error);
   // The scene's interface, its immediate-mode items, then the overlay's items on top.
   void Draw(Engine& engine, const std::vector<OverlayItem>& overlay);
+  // Draws one invisible pixel with every program, so none is first used mid-game.
+  void Warm();
 
  private:
   struct Vertex {
@@ -33,6 +35,12 @@ class UiRenderer {
     float mode, w, h, radius;
   };
   enum Mode { kSolid = 0, kText = 1, kRounded = 2, kEllipse = 3, kPlay = 4 };
+  static constexpr int kModes = 5;
+  // Consecutive quads of one kind, drawn with one call.
+  struct Run {
+    Mode mode;
+    size_t first, count;  // in quads
+  };
 
   // The turn of the widgets being drawn, as canvas x' = a x + b y + tx, y' = c x + d y + ty.
   struct Turn {
@@ -41,6 +49,7 @@ class UiRenderer {
     Turn About(float ox, float oy, float degrees) const;
   };
 
+  void Submit();  // the batch, run by run
   void Visit(const SceneObject& object, Color tint);
   void DrawImage(const UiImage& image, const CanvasRect& rect, Color tint);
   void DrawSlider(const UiSlider& slider, const CanvasRect& rect, bool hasImage, Color tint);
@@ -48,15 +57,20 @@ class UiRenderer {
                 bool bold, UiText::Align align, Color color);
   // A shape over `rect`, cut off at `fill` (0..1) of its width from the left.
   void Shape(const CanvasRect& rect, Color color, Mode mode, float radius, float fill = 1);
+  // A rounded rectangle as its corners and edges, the only parts that need the distance
+  // function, around a plain middle.
+  void RoundedPieces(const CanvasRect& rect, Color color, float radius, float right);
   void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
             Color color, Mode mode, float w, float h, float radius);
 
   Font font_;
-  GlProgram program_;
+  GlProgram programs_[kModes];
   GLint uAtlas_ = -1;
+  float edge_ = 4;  // canvas units the smoothed edge of a shape needs, two pixels of this frame
   GLuint vao_ = 0, atlasTexture_ = 0;
   StreamBuffer vertices_, indices_;
   std::vector<Vertex> batch_;
+  std::vector<Run> runs_;
   std::vector<uint32_t> indexData_;
   std::vector<GlyphQuad> glyphs_;
   std::vector<std::string_view> lines_;

@@ -1,6 +1,7 @@
 #include "platform/desktop/Window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
@@ -10,11 +11,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Engine.h"
 #include "core/Media.h"
+#include "platform/desktop/FrameStats.h"
 #include "platform/desktop/Letterbox.h"
 #include "platform/desktop/Multisample.h"
 #include "platform/desktop/Overlay.h"
@@ -42,6 +45,59 @@ constexpr double kMaxFrameDelta = 0.1;
 double MillisecondsSince(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
+
+// The statistics of a run leave out its first frames: the shaders compile, the fonts and the
+// sound are made, the first scene settles.
+constexpr long kStartupFrames = 30;
+
+// Heap allocations made on the frame loop's thread, when the program runs with the allocation
+// counter preloaded (bench/preload/CountAllocations.cpp); the game itself counts nothing.
+class AllocationCount {
+ public:
+  AllocationCount() {
+    read_ = reinterpret_cast<Reader>(dlsym(RTLD_DEFAULT, "slapduel_thread_allocations"));
+    if (read_) read_(&lastNew_, &lastMalloc_);
+  }
+  bool available() const { return read_ != nullptr; }
+  // What the frame that just ended allocated; counted once past start-up.
+  void FrameEnded(bool counted, long frame) {
+    uint64_t byNew = 0, byMalloc = 0;
+    read_(&byNew, &byMalloc);
+    const uint64_t newNow = byNew - lastNew_, mallocNow = byMalloc - lastMalloc_;
+    lastNew_ = byNew;
+    lastMalloc_ = byMalloc;
+    if (!counted) return;
+    news_ += newNow;
+    mallocs_ += mallocNow;
+    if (newNow > 0) ++framesWithNew_;
+    if (newNow > mostNew_) {
+      mostNew_ = newNow;
+      mostNewAt_ = frame;
+    }
+  }
+  std::string Describe(uint64_t frames) const {
+    char line[240];
+    std::snprintf(line, sizeof line,
+                  "Window: heap allocations on the frame loop after start-up: %llu by new in %llu "
+                  "of %llu frames (%.3f a frame, at most %llu in frame %ld), %llu by malloc "
+                  "(%.3f a frame)",
+                  static_cast<unsigned long long>(news_),
+                  static_cast<unsigned long long>(framesWithNew_),
+                  static_cast<unsigned long long>(frames),
+                  frames ? static_cast<double>(news_) / static_cast<double>(frames) : 0.0,
+                  static_cast<unsigned long long>(mostNew_), mostNewAt_,
+                  static_cast<unsigned long long>(mallocs_),
+                  frames ? static_cast<double>(mallocs_) / static_cast<double>(frames) : 0.0);
+    return line;
+  }
+
+ private:
+  using Reader = void (*)(uint64_t*, uint64_t*);
+  Reader read_ = nullptr;
+  uint64_t lastNew_ = 0, lastMalloc_ = 0;
+  uint64_t news_ = 0, mallocs_ = 0, framesWithNew_ = 0, mostNew_ = 0;
+  long mostNewAt_ = 0;
+};
 
 // Owns SDL, the window and its GL context, and tears them down in the right order.
 class Session {
@@ -144,8 +200,9 @@ void AddWindowFlags(CLI::App& app, WindowOptions& o) {
                  "unless frames run late on a software renderer)")
       ->check(CLI::Range(0.0, 1.0));
   app.add_flag("--stats", o.stats,
-               "Log the time to the first frame and the frame rate (over the second half of a "
-               "--frames run)");
+               "Log the time to the first frame and, at the end, the frame rate, the median, "
+               "99th-percentile and longest frame time over the frames after the first 30 (and "
+               "the frame loop's heap allocations when the allocation counter is preloaded)");
 }
 
 int OpenDisplay() {
@@ -213,6 +270,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     return 1;
   }
   glFrontFace(GL_CW);  // our meshes wind counter-clockwise about outward normals; see Meshes.h
+  ui.Warm();
 
   desktop::Sound sound;
   sound.Start(engine, options.muted);
@@ -220,7 +278,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
   desktop::WindowInput input;
   input.SetScript(options.script);
   input.SetOverlay(options.overlay);
-  std::vector<OverlayItem> overlayItems;
+  OverlayItems overlayItems;
   desktop::Presentation presentation(options.effects);
   Ref<SoundSwitch> soundSwitch;
   bool switchOn = true;
@@ -253,18 +311,24 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(vx, vy, vw, vh);
       presentation.SetView(scene.camera().viewProjection);
-      ui.Draw(engine, overlayItems);
+      ui.Draw(engine, overlayItems.Finish());
       glDisable(GL_SCISSOR_TEST);
     }
     multisample.End(drawW, drawH);
   };
 
   const Clock::time_point loopStart = Clock::now();
-  Clock::time_point last = loopStart, afterFirst = loopStart, afterHalf = loopStart;
-  // A run of known length is timed over its second half: past the start screen, mid-match.
-  const long half = options.frames > 1 ? options.frames / 2 : 1;
+  Clock::time_point last = loopStart, lastSwap = loopStart;
+  // Frame times run from the end of one frame's swap to the end of the next; the statistics
+  // leave out start-up (or, in a run too short for that, its first half).
+  const long startup = options.frames > 0 && options.frames < 2 * kStartupFrames
+                           ? std::max(1L, options.frames / 2)
+                           : kStartupFrames;
+  desktop::FrameStats frameStats;
+  std::optional<AllocationCount> allocations;
+  if (options.stats) allocations.emplace();
+  if (allocations && !allocations->available()) allocations.reset();
   long frame = 0;
-  double longestFrame = 0;  // seconds between two frames after the first two (start-up excluded)
   bool running = true;
   bool screenshotTaken = false;
   while (running) {
@@ -308,7 +372,6 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     const Clock::time_point now = Clock::now();
     const double real = std::chrono::duration<double>(now - last).count();
     last = now;
-    if (frame >= 2) longestFrame = std::max(longestFrame, real);
     // The window's own time drives the presentation; the game gets its share of it (none in a
     // hit-stop, a little in slow motion), always in whole fixed steps when there are any.
     const double frameTime =
@@ -355,9 +418,11 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     }
     if (options.finished && options.finished()) running = false;
     SDL_GL_SwapWindow(session.window);
-    if (frame == half) afterHalf = Clock::now();
+    const Clock::time_point swapped = Clock::now();
+    if (frame > startup) frameStats.Add(std::chrono::duration<double>(swapped - lastSwap).count());
+    lastSwap = swapped;
+    if (allocations) allocations->FrameEnded(frame > startup, frame);
     if (frame == 1) {
-      afterFirst = Clock::now();
       if (options.stats) {
         log.Info("Window: first frame " +
                  std::to_string(std::lround(MillisecondsSince(kProgramLoaded))) +
@@ -369,19 +434,19 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     drawFrame();
     SaveScreenshot(options.screenshotPath, drawW, drawH, log);
   }
-  if (options.stats && frame > 1) {
-    const long from = frame > half ? half : 1;
-    const double seconds =
-        std::chrono::duration<double>(Clock::now() - (from == half ? afterHalf : afterFirst))
-            .count();
-    char line[200];
+  if (options.stats && frameStats.frames() > 0) {
+    char line[300];
     std::snprintf(line, sizeof line,
                   "Window: %ld frames at %dx%d, %.1f frames per second over frames %ld to %ld, "
-                  "longest frame %.1f ms, 3D at %d%%",
-                  frame, drawW, drawH, static_cast<double>(frame - from) / std::max(seconds, 1e-9),
-                  from + 1, frame, longestFrame * 1000.0,
+                  "frame time median %.2f ms, 99th percentile %.2f ms, longest frame %.1f ms "
+                  "(frame %ld), 3D at %d%%",
+                  frame, drawW, drawH, frameStats.framesPerSecond(), startup + 1, frame,
+                  frameStats.Percentile(0.5) * 1000.0, frameStats.Percentile(0.99) * 1000.0,
+                  frameStats.longest() * 1000.0,
+                  startup + static_cast<long>(frameStats.longestAt()),
                   static_cast<int>(std::lround(target.scale() * 100)));
     log.Info(line);
+    if (allocations) log.Info(allocations->Describe(frameStats.frames()));
   }
   engine.SetInputBackend(nullptr);
   sound.Close();

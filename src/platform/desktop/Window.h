@@ -25,7 +25,7 @@ struct WindowOptions {
   long frames = 0;             // stop after this many frames; 0 = until the window closes
   double fixedStep = 0;        // > 0: every frame advances the game by exactly this (seconds)
   bool muted = false;
-  bool stats = false;  // log the time to the first frame and, at the end, the frame rate
+  bool stats = false;  // log the time to the first frame and, at the end, the frame statistics
   // Hit-stop, shake, punch-in, slow motion, damage numbers and flying coins. They hold the game
   // back by whole steps and never change what it does.
   bool effects = true;

@@ -62,7 +62,7 @@ struct PageState {
   desktop::UiRenderer ui;
   web::PageSound sound;
   web::PageInput input;
-  std::vector<OverlayItem> overlayItems;
+  OverlayItems overlayItems;
   int drawW = 0, drawH = 0;
   double cssW = 0, cssH = 0;
   double last = 0;
@@ -122,7 +122,7 @@ void Draw(PageState& page) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
     page.scene.Draw(*page.engine, vw, vh, page.presentation);
-    page.ui.Draw(*page.engine, page.overlayItems);
+    page.ui.Draw(*page.engine, page.overlayItems.Finish());
     glDisable(GL_SCISSOR_TEST);
   }
   page.multisample->End(page.drawW, page.drawH);

@@ -699,12 +699,15 @@ void SceneRenderer::CollectSprites(Engine& engine) {
   spriteOrder_.clear();
   for (Component* c : engine.ObjectsOfType<SpriteRenderer>()) {
     if (!Visible(*c)) continue;
-    spriteOrder_.emplace_back(static_cast<const SpriteRenderer*>(c)->sortingOrder, c);
+    const auto* sprite = static_cast<const SpriteRenderer*>(c);
+    spriteOrder_.push_back({sprite->sortingOrder, spriteOrder_.size(), sprite});
   }
-  std::stable_sort(spriteOrder_.begin(), spriteOrder_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [order, ptr] : spriteOrder_) {
-    const auto& sprite = *static_cast<const SpriteRenderer*>(ptr);
+  // By sorting order, then as found; std::sort, as std::stable_sort takes a buffer from the heap.
+  std::sort(spriteOrder_.begin(), spriteOrder_.end(), [](const SpriteAt& a, const SpriteAt& b) {
+    return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+  });
+  for (const SpriteAt& at : spriteOrder_) {
+    const SpriteRenderer& sprite = *at.sprite;
     const Mat4 model = sprite.transform().localToWorld();
     const glm::mat3 axes(model);
     Shape shape = kRect;

@@ -17,6 +17,7 @@ namespace slap {
 class Engine;
 class Camera;
 class MeshRenderer;
+class SpriteRenderer;
 class SceneObject;
 }  // namespace slap
 
@@ -117,7 +118,12 @@ class SceneRenderer {
   std::vector<MeshInstance> meshUpload_;
   std::vector<QuadInstance> quads_;
   Range shadows_, sprites_, particles_, flares_;
-  std::vector<std::pair<int, const void*>> spriteOrder_;
+  struct SpriteAt {
+    int order;
+    size_t seq;
+    const SpriteRenderer* sprite;
+  };
+  std::vector<SpriteAt> spriteOrder_;
   std::vector<std::pair<float, size_t>> transparentOrder_;
   std::vector<MeshRenderer*> shadowParts_;
   struct PointLight {

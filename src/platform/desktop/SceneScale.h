@@ -16,6 +16,7 @@ class SceneScale {
   void Fix(float scale);
   // How long the last frame took to draw, in seconds.
   void FrameTook(double seconds);
+  bool automatic() const { return budget_ > 0; }
   float scale() const { return kSteps[step_] < fixed_ ? kSteps[step_] : fixed_; }
 
   static constexpr float kSteps[] = {1.0f, 0.71f, 0.5f};

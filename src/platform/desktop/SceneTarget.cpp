@@ -43,10 +43,14 @@ void SceneTarget::Release() {
 
 void SceneTarget::Begin(int width, int height, GLuint framebuffer, int& drawWidth,
                         int& drawHeight) {
+  BeginAt(scale_.scale(), width, height, framebuffer, drawWidth, drawHeight);
+}
+
+void SceneTarget::BeginAt(float scale, int width, int height, GLuint framebuffer, int& drawWidth,
+                          int& drawHeight) {
   bound_ = false;
   drawWidth = width;
   drawHeight = height;
-  const float scale = scale_.scale();
   if (scale >= 0.999f || width <= 0 || height <= 0) return;
   const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(height * scale)));

@@ -23,6 +23,11 @@ class SceneTarget {
   // The size to draw the scene at for a canvas of `width` x `height` pixels, and binds the
   // target for it (or leaves `framebuffer`, the frame's own, bound at full size).
   void Begin(int width, int height, GLuint framebuffer, int& drawWidth, int& drawHeight);
+  // The same at a scale of the caller's choice (the policy's own left as it is).
+  void BeginAt(float scale, int width, int height, GLuint framebuffer, int& drawWidth,
+               int& drawHeight);
+  // Whether the scale follows the frame time.
+  bool automatic() const { return scale_.automatic(); }
   // Stretches what was drawn onto `framebuffer` at (x, y, width, height), unless it was drawn
   // there directly.
   void End(GLuint framebuffer, int x, int y, int width, int height);

@@ -376,11 +376,37 @@ TEST_F(SimTest, OrviaFillsItsPlacementsAfterInitialisingAndAgainAfterEachShow) {
   EXPECT_FALSE(sim_.CurrentAdvert());
 }
 
-TEST_F(SimTest, OrviaWithoutGameIdNeverGetsReady) {
-  sim_.orvia().Initialize("", true);
-  Seconds(10);
-  EXPECT_EQ(sim_.orvia().initState(), orvia::Sdk::InitState::Failed);
-  EXPECT_FALSE(sim_.orvia().IsReady("video"));
+TEST_F(SimTest, OrviaWithoutItsGameIdNeverGetsReady) {
+  for (const char* gameId : {"", "another-game"}) {
+    SCOPED_TRACE(gameId);
+    Engine engine;
+    engine.device().SetReachabilityOverride(Reachability::ReachableViaLocalAreaNetwork);
+    auto log = std::make_shared<CaptureSink>();
+    engine.log().AddSink(log);
+    orvia::Sdk& sdk = AdSim::Of(engine).orvia();
+    sdk.Initialize(gameId, true);
+    for (int i = 0; i < 600; ++i) engine.Step(kFrame);
+    EXPECT_EQ(sdk.initState(), orvia::Sdk::InitState::Failed);
+    EXPECT_FALSE(sdk.IsReady("video"));
+    EXPECT_EQ(log->Contains("Orvia: \"another-game\" is not one this network issued"),
+              *gameId != 0);
+  }
+}
+
+TEST_F(SimTest, AnSdkKeyNotIssuedFailsEveryLoadAndIsNeverRepeatedInTheLog) {
+  sim_.ForEachConfig([](NetworkConfig& n) { n.fillRate = 1; });
+  applovin::Sdk& sdk = sim_.applovin();
+  sdk.SetSdkKey("sk-4f1c9e0d2b7a");
+  sdk.InitializeSdk();
+  sdk.PreloadInterstitial();
+  sdk.LoadRewardedVideo();
+  Seconds(2);
+  EXPECT_FALSE(sdk.HasPreloadedInterstitial());
+  EXPECT_FALSE(sdk.rewardedLoaded());
+  EXPECT_EQ(log_->Count("AppLovin: the SDK key is not one this network issued; its adverts fail "
+                        "to load"),
+            1u);
+  EXPECT_FALSE(log_->Contains("sk-4f1c9e0d2b7a"));
 }
 
 TEST_F(SimTest, ChartboostFetchesOnShowAndRecachesByItself) {

@@ -24,8 +24,9 @@ void Sdk::Initialize(std::string gameId, bool testMode) {
   testMode_ = testMode;
   if (sim_.config(kNet).scripted) return;
   const NetworkConfig& c = sim_.config(kNet);
-  sim_.After(sim_.Uniform(c.minLatency, c.maxLatency),
-             [this] { CompleteInitialization(!gameId_.empty() && sim_.online()); });
+  sim_.After(sim_.Uniform(c.minLatency, c.maxLatency), [this] {
+    CompleteInitialization(sim_.KnownIdentifier(kNet, gameId_) && sim_.online());
+  });
 }
 
 void Sdk::CompleteInitialization(bool ok) {

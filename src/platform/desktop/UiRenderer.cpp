@@ -74,8 +74,37 @@ constexpr Color kPressed{0.78f, 0.78f, 0.78f, 1};
 
 }  // namespace
 
-bool UiRenderer::Init(std::string& error) {
+bool UiRenderer::Prepare(std::string& error) {
+  if (prepared_) return true;
   if (!font_.Load(error)) return false;
+  // The smaller levels are averaged here rather than by glGenerateMipmap: software GL drivers
+  // compile a blit program for that, which costs more start-up time than the whole atlas.
+  levels_.clear();
+  levels_.push_back(font_.TakeAtlas());
+  int w = Font::kAtlasWidth, h = Font::kAtlasHeight;
+  while (w > 1 || h > 1) {
+    const std::vector<uint8_t>& level = levels_.back();
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    std::vector<uint8_t> next(static_cast<size_t>(nw) * nh, 0);
+    for (int y = 0; y < nh; ++y) {
+      const int y0 = std::min(y * 2, h - 1), y1 = std::min(y * 2 + 1, h - 1);
+      for (int x = 0; x < nw; ++x) {
+        const int x0 = std::min(x * 2, w - 1), x1 = std::min(x * 2 + 1, w - 1);
+        const auto at = [&](int xx, int yy) { return level[static_cast<size_t>(yy) * w + xx]; };
+        next[static_cast<size_t>(y) * nw + x] =
+            static_cast<uint8_t>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+      }
+    }
+    levels_.push_back(std::move(next));
+    w = nw;
+    h = nh;
+  }
+  prepared_ = true;
+  return true;
+}
+
+bool UiRenderer::Init(std::string& error) {
+  if (!Prepare(error)) return false;
   for (int mode = 0; mode < kModes; ++mode) {
     std::string fragment = kUiFragment;
     fragment.insert(fragment.find('\n') + 1, "#define MODE " + std::to_string(mode) + "\n");
@@ -86,28 +115,15 @@ bool UiRenderer::Init(std::string& error) {
   glGenTextures(1, &atlasTexture_);
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  // The smaller levels are averaged here rather than by glGenerateMipmap: software GL drivers
-  // compile a blit program for that, which costs more start-up time than the whole atlas.
-  std::vector<uint8_t> level = font_.TakeAtlas(), next;
   int w = Font::kAtlasWidth, h = Font::kAtlasHeight;
-  for (int mip = 0;; ++mip) {
-    glTexImage2D(GL_TEXTURE_2D, mip, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
-    if (w == 1 && h == 1) break;
-    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-    next.assign(static_cast<size_t>(nw) * nh, 0);
-    for (int y = 0; y < nh; ++y) {
-      const int y0 = std::min(y * 2, h - 1), y1 = std::min(y * 2 + 1, h - 1);
-      for (int x = 0; x < nw; ++x) {
-        const int x0 = std::min(x * 2, w - 1), x1 = std::min(x * 2 + 1, w - 1);
-        const auto at = [&](int xx, int yy) { return level[static_cast<size_t>(yy) * w + xx]; };
-        next[static_cast<size_t>(y) * nw + x] =
-            static_cast<uint8_t>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
-      }
-    }
-    level.swap(next);
-    w = nw;
-    h = nh;
+  for (size_t mip = 0; mip < levels_.size(); ++mip) {
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(mip), GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 levels_[mip].data());
+    w = std::max(1, w / 2);
+    h = std::max(1, h / 2);
   }
+  levels_.clear();
+  levels_.shrink_to_fit();
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -3,6 +3,7 @@
 // batched into one buffer, drawn as runs of the same kind of quad with one program per kind.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,10 @@ namespace slap::desktop {
 
 class UiRenderer {
  public:
+  // The font and its atlas, made on the processor alone: any thread may call it, before Init,
+  // while the window and its GL context are still being made.
+  bool Prepare(std::string& error);
+  // Needs the GL context; prepares first if that was not done.
   bool Init(std::string& error);
   // The scene's interface, its immediate-mode items, then the overlay's items on top.
   void Draw(Engine& engine, const std::vector<OverlayItem>& overlay);
@@ -64,6 +69,8 @@ class UiRenderer {
             Color color, Mode mode, float w, float h, float radius);
 
   Font font_;
+  bool prepared_ = false;
+  std::vector<std::vector<uint8_t>> levels_;  // the atlas and its smaller levels, until uploaded
   GlProgram programs_[kModes];
   GLint uAtlas_ = -1;
   float edge_ = 4;  // canvas units the smoothed edge of a shape needs, two pixels of this frame

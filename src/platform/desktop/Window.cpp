@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Engine.h"
@@ -229,6 +230,12 @@ int OpenDisplay() {
 
 int RunWindow(Engine& engine, const WindowOptions& options) {
   Log& log = engine.log();
+  // The font is rasterised on a second core while the display, the window and the GL context
+  // (the longest part of start-up: the driver loads its shader compiler) are made on this one.
+  desktop::UiRenderer ui;
+  std::string fontError;
+  bool fontReady = false;
+  std::jthread preparing([&] { fontReady = ui.Prepare(fontError); });
   if (const int status = OpenDisplay(); status != 0) return status;
   Session session;
   int width = options.width, height = options.height;
@@ -264,7 +271,11 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
   desktop::SceneTarget target(software ? (vsync ? 0.8 / 60 : 1.0 / 120) : 0);
   if (options.renderScale > 0) target.Fix(options.renderScale);
   desktop::SceneRenderer scene;
-  desktop::UiRenderer ui;
+  preparing.join();
+  if (!fontReady) {
+    log.Error("Window: " + fontError);
+    return 1;
+  }
   if (!scene.Init(error) || !ui.Init(error)) {
     log.Error("Window: " + error);
     return 1;

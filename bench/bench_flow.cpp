@@ -2,7 +2,8 @@
 // match, a whole headless match from the fresh scene to the banked result (start pressed, slaps
 // released near the meter's peak, the opponent's turns, the result panel counting up), and the
 // same as the game really plays it: the durable save open, the simulated ad networks loading and
-// showing adverts, and the autoplay bot pressing the controls through the input.
+// showing adverts, and the autoplay bot pressing the controls through the input. Then the balance
+// simulation's matches a second on one to fifteen threads.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "AllocationCounter.h"
 #include "app/Autoplay.h"
+#include "app/Simulate.h"
 #include "core/Engine.h"
 #include "core/Input.h"
 #include "core/PrefKeys.h"
@@ -162,6 +164,38 @@ void BM_WholeMatchWithSaveAndAdverts(benchmark::State& state) {
   std::filesystem::remove_all(folder, ec);
 }
 BENCHMARK(BM_WholeMatchWithSaveAndAdverts)->Unit(benchmark::kMillisecond);
+
+// The balance simulation as `slapduel simulate` plays it (careers of 100 matches from a fresh
+// save, one engine a thread, the poses and the physics world off), four careers a thread: matches
+// a second in all and per thread. Efficiency at T threads is per_thread(T) / per_thread(1).
+void BM_Simulate(benchmark::State& state) {
+  app::SimulateOptions options;
+  options.threads = static_cast<int>(state.range(0));
+  options.matches = 400 * static_cast<uint64_t>(options.threads);
+  options.seed = 3;
+  options.progress = false;
+  uint64_t matches = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const app::SimReport report = app::Simulate(options);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    matches += report.Totals().matches;
+  }
+  const double rate = static_cast<double>(matches) / seconds;
+  state.counters["matches_per_s"] = benchmark::Counter(rate);
+  state.counters["per_thread"] = benchmark::Counter(rate / options.threads);
+}
+BENCHMARK(BM_Simulate)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(15)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace slap

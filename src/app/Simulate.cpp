@@ -19,6 +19,7 @@
 #include "core/Log.h"
 #include "core/PrefKeys.h"
 #include "core/Prefs.h"
+#include "physics/PhysicsWorld.h"
 #include "platform/adsim/AdSim.h"
 #include "scenes/Scenes.h"
 
@@ -113,14 +114,15 @@ struct Career {
 // One career: a fresh save with consent given, "Main" loaded, the bot on until it has banked
 // `matches` results. The save is never opened, so nothing touches the disk.
 Career PlayCareer(uint64_t seed, int matches, const AutoplayPolicy& policy,
-                  const adsim::AdOptions& adOptions, bool poses) {
+                  const SimulateOptions& options) {
   Engine engine(EngineOptions{seed});
-  engine.System<AnimatorSystem>().poses = poses;
+  engine.System<AnimatorSystem>().poses = options.poses;
+  engine.System<PhysicsWorld>().enabled = options.physics;
   auto recorder = std::make_shared<CareerRecorder>(engine);
   engine.log().AddSink(recorder);
   engine.prefs().SetInt(keys::acc, 1);
   adsim::AdSim::Install(engine);
-  adsim::AdOptions ads = adOptions;
+  adsim::AdOptions ads = options.ads;
   ads.seed = seed;
   adsim::ApplyAdOptions(engine, ads);
   RegisterScenes(engine);
@@ -248,8 +250,8 @@ SimReport Simulate(const SimulateOptions& options,
     SimReport mine;
     for (uint64_t i; (i = next.fetch_add(1)) < end;) {
       const uint64_t played = std::min(career, options.matches - i * career);
-      const Career c = PlayCareer(CareerSeed(options.seed, i), static_cast<int>(played), policy,
-                                  options.ads, options.poses);
+      const Career c =
+          PlayCareer(CareerSeed(options.seed, i), static_cast<int>(played), policy, options);
       for (const SimMatch& m : c.matches) mine.Add(m);
       mine.Absorb(c.books);
       done.fetch_add(played);

@@ -30,8 +30,10 @@ struct SimulateOptions {
   std::string svg;
   adsim::AdOptions ads;
   bool progress = true;  // a progress bar when stderr is a terminal
-  // The fighters' poses, which nothing in a simulation reads; off, a match costs a third.
+  // The fighters' poses and the physics world, which nothing in a simulation reads: off, a match
+  // costs a third less, and a fifth of that.
   bool poses = false;
+  bool physics = false;
 };
 
 struct SimulateMergeOptions {

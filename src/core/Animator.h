@@ -16,7 +16,8 @@ namespace slap {
 
 namespace detail {
 struct AnimatorImpl;  // Animator.cpp
-}
+struct AnimatorPlan;
+}  // namespace detail
 
 struct Keyframe {
   float time = 0;

@@ -43,7 +43,6 @@ class Component : public EngineObject {
 
   template <class T>
   T* GetComponent() const;
-
   // Type name for the log and the scene dump.
   virtual std::string typeName() const;
 
@@ -59,11 +58,16 @@ class Component : public EngineObject {
   friend class Lifecycle;
   SceneObject* owner_ = nullptr;
   const std::type_info* type_ = nullptr;
+  friend class Behaviour;
+  friend Behaviour* AsBehaviour(const Component* c);
+  Behaviour* behaviour_ = nullptr;  // set by Behaviour's constructor
   bool enabled_ = true;
 };
 
 class Behaviour : public Component {
  public:
+  Behaviour() { behaviour_ = this; }
+
   // Hooks. Public so that the engine can tell at compile time which ones a type defines.
   virtual void OnCreate() {}
   virtual void OnStart() {}
@@ -120,5 +124,11 @@ class Behaviour : public Component {
   bool dead_ = false;
   int routineCount_ = 0;
 };
+
+// The component as a Behaviour, or nullptr (also for nullptr): what dynamic_cast<Behaviour*> says,
+// without its cost; the engine asks it of every component it builds, switches and destroys.
+inline Behaviour* AsBehaviour(const Component* c) {
+  return c ? c->behaviour_ : nullptr;
+}
 
 }  // namespace slap

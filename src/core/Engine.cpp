@@ -84,7 +84,7 @@ void Engine::Destroy(SceneObject& object) {
     // The object stays readable until the end of the frame, but its routines end now: a wait that
     // runs out later in this frame must not run code for an object that is going.
     for (auto& c : o->components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) StopRoutines(*b);
+      if (auto* b = AsBehaviour(c.get())) StopRoutines(*b);
     }
     for (Transform* c : o->transform_.children_) stack.push_back(&c->object());
   }
@@ -116,7 +116,7 @@ size_t Engine::liveObjectCount() const {
 void Engine::RegisterComponent(Component& c, std::type_index type, uint16_t hooks) {
   c.type_ = &typeid(c);
   byType_[type].push_back(&c);
-  auto* b = dynamic_cast<Behaviour*>(&c);
+  auto* b = AsBehaviour(&c);
   if (!b) return;
   b->hooks_ = hooks;
   if (hooks & Behaviour::kFrame) frameList_.push_back(b);
@@ -242,19 +242,19 @@ void Engine::DestroyNow(std::vector<SceneObject*>& doomed) {
   for (SceneObject* o : doomed) {
     if (!o->activeInHierarchy_) continue;
     for (auto& c : o->components_) {
-      auto* b = dynamic_cast<Behaviour*>(c.get());
+      auto* b = AsBehaviour(c.get());
       if (b && b->created_ && b->enabled_) Lifecycle::Disable(*b);
     }
   }
   for (SceneObject* o : doomed) {
     for (auto& c : o->components_) {
-      auto* b = dynamic_cast<Behaviour*>(c.get());
+      auto* b = AsBehaviour(c.get());
       if (b && b->created_) Lifecycle::Destroy(*b);
     }
   }
   for (SceneObject* o : doomed) {
     for (auto& c : o->components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) Lifecycle::MarkDead(*b);
+      if (auto* b = AsBehaviour(c.get())) Lifecycle::MarkDead(*b);
       auto it = byType_.find(std::type_index(*c->type_));
       if (it != byType_.end()) {
         auto& v = it->second;

@@ -3,6 +3,8 @@
 // current on this thread, so several engines can run side by side on different threads.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -170,6 +172,10 @@ class Engine {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+  // ObjectsOfType's lists by type_info address, found without hashing the type's name. A list
+  // once in byType_ stays there (and where it is) for the engine's life.
+  mutable std::array<std::pair<const std::type_info*, const std::vector<Component*>*>, 16>
+      typeLists_{};
   std::vector<Behaviour*> frameList_, lateList_, physicsList_, interfaceList_, screenList_;
   std::vector<Behaviour*> startQueue_;
   std::vector<SceneObject*> destroyQueue_;
@@ -193,7 +199,7 @@ class Engine {
   std::vector<std::function<void()>> dispatch_, dispatchRunning_;
 
   struct SystemEntry {
-    std::type_index type;
+    const std::type_info* type;
     std::unique_ptr<EngineSystem> system;
     uint8_t phases;
   };
@@ -204,8 +210,13 @@ class Engine {
 
 template <class T>
 const std::vector<Component*>& Engine::ObjectsOfType() const {
-  auto it = byType_.find(std::type_index(typeid(T)));
-  return it == byType_.end() ? kNoComponents : it->second;
+  const std::type_info* type = &typeid(T);
+  auto& slot = typeLists_[(reinterpret_cast<uintptr_t>(type) >> 4) % typeLists_.size()];
+  if (slot.first == type) return *slot.second;
+  auto it = byType_.find(std::type_index(*type));
+  if (it == byType_.end()) return kNoComponents;
+  slot = {type, &it->second};
+  return it->second;
 }
 
 template <class T>
@@ -236,13 +247,18 @@ bool Engine::Guard(std::string_view where, F&& f) {
 
 template <class S>
 S& Engine::System() {
-  const std::type_index type(typeid(S));
+  const std::type_info& type = typeid(S);
+  // Asked for many times a frame: the same type_info object answers before any name is compared
+  // (a type_info compare of two different types compares their names).
   for (auto& e : systems_) {
-    if (e.type == type) return static_cast<S&>(*e.system);
+    if (e.type == &type) return static_cast<S&>(*e.system);
+  }
+  for (auto& e : systems_) {
+    if (*e.type == type) return static_cast<S&>(*e.system);
   }
   auto owned = std::make_unique<S>(*this);
   S& ref = *owned;
-  systems_.push_back({type, std::move(owned), static_cast<uint8_t>(S::kPhases)});
+  systems_.push_back({&type, std::move(owned), static_cast<uint8_t>(S::kPhases)});
   return ref;
 }
 

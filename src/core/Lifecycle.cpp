@@ -66,18 +66,18 @@ void Lifecycle::Activate(SceneObject& obj) {
   obj.everActivated_ = true;
   // Index loops: a creation step may add components to its own object.
   for (size_t i = 0; i < obj.components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(obj.components_[i].get());
+    auto* b = AsBehaviour(obj.components_[i].get());
     if (b && !b->created_) Create(*b);
   }
   for (size_t i = 0; i < obj.components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(obj.components_[i].get());
+    auto* b = AsBehaviour(obj.components_[i].get());
     if (b && b->enabled_ && obj.activeInHierarchy_) Enable(*b);
   }
 }
 
 void Lifecycle::Deactivate(SceneObject& obj) {
   for (size_t i = 0; i < obj.components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(obj.components_[i].get());
+    auto* b = AsBehaviour(obj.components_[i].get());
     if (!b || !b->created_) continue;
     obj.engine().StopRoutines(*b);
     if (b->enabled_) Disable(*b);

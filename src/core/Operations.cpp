@@ -92,7 +92,7 @@ int SendOperation(SceneObject& target, std::string_view name, std::span<const Op
   // Index loop: an operation may add components to its own object.
   const auto& components = target.components();
   for (size_t i = 0; i < components.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(components[i].get());
+    auto* b = AsBehaviour(components[i].get());
     if (b && b->InvokeWithArgs(name, args)) ++ran;
   }
   const int mismatches = sends.mismatches;
@@ -110,7 +110,7 @@ bool OffersOperation(SceneObject& target, std::string_view name, std::span<const
   sends.probing = true;
   bool offered = false;
   for (const auto& component : target.components()) {
-    auto* b = dynamic_cast<Behaviour*>(component.get());
+    auto* b = AsBehaviour(component.get());
     if (b && b->InvokeWithArgs(name, args)) {
       offered = true;
       break;

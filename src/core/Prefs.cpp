@@ -492,9 +492,20 @@ Prefs::~Prefs() {
   writer_->DetachLog();
 }
 
-int32_t Prefs::GetInt(std::string_view key) const {
+const PrefsEntry* Prefs::Find(std::string_view key) const {
+  Recent& r = recent_[(reinterpret_cast<uintptr_t>(key.data()) >> 3) % recent_.size()];
+  if (r.text == key.data() && r.index < entries_.size() && entries_[r.index].first == key) {
+    return &entries_[r.index];
+  }
   const auto it = std::lower_bound(entries_.begin(), entries_.end(), key, KeyLess);
-  return it != entries_.end() && it->first == key ? it->second : 0;
+  if (it == entries_.end() || it->first != key) return nullptr;
+  r = {key.data(), static_cast<size_t>(it - entries_.begin())};
+  return &*it;
+}
+
+int32_t Prefs::GetInt(std::string_view key) const {
+  const PrefsEntry* e = Find(key);
+  return e ? e->second : 0;
 }
 
 void Prefs::SetInt(std::string_view key, int32_t value) {

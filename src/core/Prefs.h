@@ -2,7 +2,9 @@
 // saved in the background so that a crash, a full disk or a second running copy never loses them.
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -82,10 +84,19 @@ class Prefs {
   struct Writer;
   // The hand-off half of EndFrame().
   void HandOver();
+  // The entry of `key`, or nullptr.
+  const PrefsEntry* Find(std::string_view key) const;
 
   Log& log_;
   std::vector<PrefsEntry> entries_;  // sorted by key
-  bool dirty_ = false;               // changed since the last hand-off
+  // Where keys were found lately, by the address of the caller's text: the game asks for the same
+  // few constant keys a dozen times a frame. Only a guess, checked against the entry's key.
+  struct Recent {
+    const char* text = nullptr;
+    size_t index = 0;
+  };
+  mutable std::array<Recent, 8> recent_{};
+  bool dirty_ = false;  // changed since the last hand-off
   bool opened_ = false;
   PrefsWriting writing_ = kDefaultPrefsWriting;
   uint64_t latestGeneration_ = 0;

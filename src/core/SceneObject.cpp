@@ -10,7 +10,14 @@ namespace slap {
 SceneObject::SceneObject(Engine& engine, std::string name)
     : engine_(engine), name_(std::move(name)), transform_(*this) {}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+  // First to last, as the vector would go; a destructor that looks up a neighbour finds only the
+  // components still here, never a remembered answer that has gone.
+  for (auto& c : components_) {
+    for (Found& f : found_) f = Found{};
+    c.reset();
+  }
+}
 
 void SceneObject::SetActive(bool on) {
   if (activeSelf_ == on) return;
@@ -56,6 +63,7 @@ void SceneObject::AddComponentInternal(std::unique_ptr<Component> c, std::type_i
   c->owner_ = this;
   Component& ref = *c;
   components_.push_back(std::move(c));
+  for (Found& f : found_) f = Found{};
   engine_.RegisterComponent(ref, type, hooks);
   ref.OnAttached();
 }

@@ -1,6 +1,8 @@
 // An object of the scene graph: a name, an active flag, a transform and the components it owns.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -69,6 +71,17 @@ class SceneObject : public EngineObject {
   bool kept_ = false;
   bool everActivated_ = false;
   bool dying_ = false;  // in the batch being destroyed right now
+
+  // GetComponent's last answers by type (nullptr is an answer too). Behaviours look up their
+  // neighbours every frame, and a miss costs a dynamic_cast per component; components only ever
+  // join an object (they leave with it), so an answer holds until the next AddComponent.
+  struct Found {
+    const std::type_info* type = nullptr;
+    void* component = nullptr;
+  };
+  static constexpr size_t kFound = 4;
+  mutable Found found_[kFound];
+  mutable uint8_t nextFound_ = 0;
 };
 
 namespace detail {
@@ -104,10 +117,17 @@ T& SceneObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* SceneObject::GetComponent() const {
-  for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  const std::type_info* type = &typeid(T);
+  for (const Found& f : found_) {
+    if (f.type == type) return static_cast<T*>(f.component);
   }
-  return nullptr;
+  T* answer = nullptr;
+  for (const auto& c : components_) {
+    if ((answer = dynamic_cast<T*>(c.get()))) break;
+  }
+  found_[nextFound_] = {type, answer};
+  nextFound_ = static_cast<uint8_t>((nextFound_ + 1) % kFound);
+  return answer;
 }
 
 template <class T>

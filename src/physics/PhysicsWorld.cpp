@@ -106,7 +106,7 @@ template <class Hook>
 void CallBehaviours(Engine& engine, SceneObject& object, const char* hook, Hook&& call) {
   // Index loop: a hook may add components to its own object.
   for (size_t i = 0; i < object.components().size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(object.components()[i].get());
+    auto* b = AsBehaviour(object.components()[i].get());
     if (!b || !b->created() || !b->isActiveAndEnabled()) continue;
     try {
       call(*b);
@@ -561,6 +561,7 @@ void PhysicsWorld::BodyFlagsChanged(RigidBody& body) {
 }
 
 void PhysicsWorld::Run(Phase phase) {
+  if (!enabled) return;
   Impl& im = *impl_;
   if (phase == Phase::PhysicsWorld) {
     Step(engine_.time().deltaTime);

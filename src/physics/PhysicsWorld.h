@@ -40,6 +40,11 @@ class PhysicsWorld : public EngineSystem {
   ~PhysicsWorld() override;
   void Run(Phase phase) override;
 
+  // Off in runs where nobody looks at the bodies (the balance simulation): the world does nothing
+  // at all, neither steps nor presses on objects, and builds no body. In "Main" it only throws
+  // knocked-out fighters about, which no game code reads, and that is most of a headless match.
+  bool enabled = true;
+
   Vec3 gravity() const { return gravity_; }
   void SetGravity(Vec3 g);
   // The closest collider along the ray within maxDistance; bodies with collision detection off

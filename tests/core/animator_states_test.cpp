@@ -259,5 +259,39 @@ TEST_F(AnimatorTest, MissingBoneIsLoggedOnceWhenTheRigIsBound) {
   EXPECT_NEAR(tail.transform().localEulerAngles().z, 5, 1e-3);
 }
 
+TEST_F(AnimatorTest, AnimatorsOfOneControllerPlayAndComplainEachForItself) {
+  AnimatorController c = FighterController();
+  c.layers[0].states[1].next = "Nowhere";  // Slap1 follows up with a state there is not
+  auto shared = std::make_shared<const AnimatorController>(c);
+  Build(AnimatorController{});
+  animator->SetController(shared);
+  Animator& twin = engine.CreateObject("Twin").AddComponent<Animator>();
+  twin.SetController(shared);
+  for (const char* owner : {"Fighter", "Twin"}) {
+    EXPECT_EQ(log->Count("Animator on \"" + std::string(owner) +
+                         "\": state \"Slap1\" follows up with unknown state \"Nowhere\""),
+              1u)
+        << owner;
+  }
+  animator->SetTrigger("Sad");
+  Frames();
+  EXPECT_EQ(animator->currentState(0), "Sad");
+  EXPECT_EQ(twin.currentState(0), "Idle");
+
+  // Once nobody plays it, a new controller may be made where it was: it plays as itself.
+  AnimatorLayer only;
+  only.states = {{"Only", Clip("OnlyClip", 1, true)}};
+  AnimatorController other;
+  other.layers = {only};
+  animator->SetController(nullptr);
+  twin.SetController(nullptr);
+  shared.reset();
+  for (int i = 0; i < 3; ++i) {
+    auto made = std::make_shared<const AnimatorController>(other);
+    twin.SetController(made);
+    EXPECT_EQ(twin.currentState(0), "Only");
+  }
+}
+
 }  // namespace
 }  // namespace slap::animtest

@@ -188,5 +188,41 @@ TEST_F(LookupTest, TypeLookupFindsActiveObjectsAndFollowsDestroys) {
   EXPECT_TRUE(engine.ObjectsOfType<Target>().empty());
 }
 
+// Looks up a neighbour as it goes, as a destructor that lets go of something might.
+class Looker : public Behaviour {
+ public:
+  Target** seen = nullptr;
+  ~Looker() override { *seen = object().GetComponent<Target>(); }
+};
+
+TEST_F(LookupTest, ComponentLookupsAnswerForTheComponentsThereNow) {
+  SceneObject* o = nullptr;
+  Target* target = nullptr;
+  Load([&](Engine& e) {
+    o = &e.CreateObject("Holder");
+    target = &o->AddComponent<Target>();
+  });
+  // Asked before it is there, and after.
+  EXPECT_EQ(o->GetComponent<Manager>(), nullptr);
+  EXPECT_EQ(o->GetComponent<Manager>(), nullptr);
+  Manager& manager = o->AddComponent<Manager>();
+  // More types, asked over and over, than the object keeps answers for.
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(o->GetComponent<Manager>(), &manager);
+    EXPECT_EQ(o->GetComponent<Target>(), target);
+    EXPECT_EQ(o->GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(o->GetComponent<Behaviour>(), target);  // the first that is one
+    EXPECT_EQ(o->GetComponent<Component>(), target);
+    EXPECT_EQ(o->GetComponent<Looker>(), nullptr);
+  }
+  // Components go first to last with their object: one that looks back finds none of the gone.
+  Target* seenByLooker = target;
+  o->AddComponent<Looker>().seen = &seenByLooker;
+  EXPECT_EQ(o->GetComponent<Target>(), target);
+  engine.Destroy(*o);
+  Frames(1);
+  EXPECT_EQ(seenByLooker, nullptr);
+}
+
 }  // namespace
 }  // namespace slap::testing

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <optional>
 
 #include "core/PrefKeys.h"
@@ -33,6 +34,26 @@ TEST(PrefsMemory, AbsentKeysReadZeroAndSetsAreVisibleAtOnce) {
   EXPECT_EQ(prefs.GetInt(keys::Level), INT32_MAX);
   EXPECT_EQ(prefs.GetInt(keys::acc), INT32_MIN);
   EXPECT_EQ(prefs.GetInt(keys::TempCoin), 0);
+}
+
+TEST(PrefsMemory, ReadsFollowTheKeysTextWhereverItLies) {
+  Log log;
+  Prefs prefs(log);
+  prefs.SetInt(keys::Coin, 7);
+  prefs.SetInt(keys::acc, 1);
+  // One buffer, three keys.
+  char key[8] = "Coin";
+  EXPECT_EQ(prefs.GetInt(key), 7);
+  std::strcpy(key, "acc");
+  EXPECT_EQ(prefs.GetInt(key), 1);
+  std::strcpy(key, "Level");
+  EXPECT_EQ(prefs.GetInt(key), 0);
+  // A key that sorts first moves the entries after it.
+  EXPECT_EQ(prefs.GetInt(keys::acc), 1);
+  prefs.SetInt("Aaa", 3);
+  EXPECT_EQ(prefs.GetInt(keys::acc), 1);
+  EXPECT_EQ(prefs.GetInt(keys::Coin), 7);
+  EXPECT_EQ(prefs.GetInt("Aaa"), 3);
 }
 
 TEST(PrefsMemory, KeysAreCaseSensitiveAndEntriesComeSorted) {

@@ -51,9 +51,10 @@ TEST(Simulate, OneThreadAndFourThreadsGiveTheSameReport) {
     EXPECT_GT(l.matches, 0u);
   }
   EXPECT_LE(one.levels.rbegin()->first, 1 + 6);
-  // The fighters' poses, skipped for speed, change nothing that is counted.
+  // The fighters' poses and the physics world, skipped for speed, change nothing that is counted.
   SimulateOptions posed = SmallRun(4);
   posed.poses = true;
+  posed.physics = true;
   EXPECT_EQ(app::Simulate(posed).ToJson(), one.ToJson());
   // Another seed is another run.
   SimulateOptions other = SmallRun(2);

@@ -53,11 +53,12 @@ TEST(AdOptions, CommandLineWordsLeaveTheRestAlone) {
   std::string error;
   std::vector<std::string> rest;
   ASSERT_TRUE(ParseAdOptions({"--headless", "--ad-fill", "0.4", "--offline", "--ad-user=skip",
-                              "--frames", "10", "--ad-faults"},
+                              "--frames", "10", "--ad-faults", "--ad-unlocked"},
                              options, error, &rest))
       << error;
   EXPECT_TRUE(options.offline);
   EXPECT_TRUE(options.faults);
+  EXPECT_TRUE(options.unlocked);
   EXPECT_EQ(options.fill, 0.4);
   EXPECT_EQ(options.user, UserPolicy::Skip);
   EXPECT_EQ(rest, (std::vector<std::string>{"--headless", "--frames", "10"}));
@@ -68,6 +69,7 @@ TEST(AdOptions, CommandLineWordsLeaveTheRestAlone) {
   EXPECT_FALSE(none.fill);
   EXPECT_FALSE(none.user);
   EXPECT_FALSE(none.faults);
+  EXPECT_FALSE(none.unlocked);
 }
 
 TEST(AdOptions, BadCommandLinesSayWhatIsWrong) {
@@ -79,6 +81,7 @@ TEST(AdOptions, BadCommandLinesSayWhatIsWrong) {
       {{"--ad-user"}, "--ad-user: a value is missing"},
       {{"--offline=yes"}, "--offline: takes no value"},
       {{"--ad-faults=1"}, "--ad-faults: takes no value"},
+      {{"--ad-unlocked=on"}, "--ad-unlocked: takes no value"},
   };
   for (const auto& [args, message] : bad) {
     AdOptions options;
@@ -107,6 +110,9 @@ TEST(AdOptions, ApplyingThemSetsTheDeviceAndEveryNetwork) {
     EXPECT_GT(c.faults.rewardAfterClose, 0);
     EXPECT_GT(c.faults.rewardNever, 0);
     EXPECT_GT(c.faults.reversedOrder, 0);
+    EXPECT_GT(c.faults.rewardAfterNextShow, 0);
+    EXPECT_GT(c.faults.showFailures, 0);
+    EXPECT_GT(c.faults.advertLifetime, 0);
     EXPECT_LT(c.faults.duplicateReports, 0.5) << "moderate, not always";
   }
 

@@ -2,7 +2,7 @@
 // costs a fixed part plus a part that grows with the pixels lit.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,10 +14,13 @@ using slap::desktop::SceneScale;
 
 constexpr double kBudget = 1.0 / 120;
 
-// Milliseconds a frame takes: `fixed` whatever the size, `fill` at full size.
+// Milliseconds a frame takes: `fixed` whatever the size, `fill` at full size, and `stretch` to
+// stretch a smaller picture onto the window.
 struct Cost {
-  double fixed, fill;
-  double At(float scale) const { return (fixed + fill * scale * scale) / 1000; }
+  double fixed, fill, stretch = 0;
+  double At(float scale) const {
+    return (fixed + fill * scale * scale + (scale < 1 ? stretch : 0)) / 1000;
+  }
 };
 
 // Runs `frames` frames and returns the scale of each.
@@ -43,6 +46,10 @@ struct Case {
   double fullShare;  // at least this share of the frames at full size
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class SceneScaleSettles : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SceneScaleSettles, ToTheLargestScaleThatHelps) {
@@ -51,13 +58,15 @@ TEST_P(SceneScaleSettles, ToTheLargestScaleThatHelps) {
   const std::vector<float> scales = Play(s, c.cost, 3000);
   EXPECT_FLOAT_EQ(scales.back(), c.settles);
   EXPECT_GE(ShareAt(scales, 1.0f), c.fullShare);
-  // Never more than one step at a time.
+  // Down never more than a step at a time (back up, a failed trial returns where it began).
   for (size_t i = 1; i < scales.size(); ++i) {
     if (scales[i] == scales[i - 1]) continue;
     int a = 0, b = 0;
     while (SceneScale::kSteps[a] != scales[i - 1]) ++a;
     while (SceneScale::kSteps[b] != scales[i]) ++b;
-    EXPECT_EQ(std::abs(a - b), 1) << "frame " << i;
+    if (b > a) {
+      EXPECT_EQ(b - a, 1) << "frame " << i;
+    }
   }
 }
 
@@ -70,9 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FillBound", {2, 14}, 0.5f, 0.0},
         // Half the pixels already fit.
         Case{"HalfThePixelsFit", {2, 8}, 0.71f, 0.0},
+        // With the stretch paid, half the pixels save too little; a quarter saves enough.
+        Case{"OnlyAQuarterPays", {4, 8, 3}, 0.5f, 0.0},
         // Late for a reason fewer pixels do not fix: each try is taken back, and retried
         // only after a long hold, so nearly every frame keeps the full size.
-        Case{"NotFillBound", {12, 1.5}, 1.0f, 0.9}),
+        Case{"NotFillBound", {12, 1.5}, 1.0f, 0.9},
+        Case{"NotFillBoundOnceStretched", {9, 4, 3}, 1.0f, 0.9}),
     [](const auto& info) { return info.param.name; });
 
 TEST(SceneScale, StepsBackUpWhenTheFramesGetCheapAndIgnoresOneSlowFrame) {

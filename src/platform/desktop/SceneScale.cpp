@@ -20,8 +20,17 @@ void SceneScale::FrameTook(double seconds) {
   if (trial_ > 0) {
     if (--trial_ > 0) return;
     if (average_ > beforeTrial_ * kKeepIfUnder) {
-      // Fewer pixels did not buy a faster frame: back up, and stay there for a while.
-      floor_ = --step_;
+      if (step_ < floor_) {
+        // Not enough by itself (the stretch onto the window costs a pass of its own): the next
+        // step may still pay, measured against the same frames before the first one.
+        ++step_;
+        trial_ = kTrialFrames;
+        return;
+      }
+      // Fewer pixels did not buy a faster frame: back to where the trial began, and stay there
+      // for a while.
+      step_ = trialFrom_;
+      floor_ = trialFrom_;
       hold_ = kHoldFrames;
       average_ = 0;
     }
@@ -31,7 +40,7 @@ void SceneScale::FrameTook(double seconds) {
   late_ = average_ > budget_ ? late_ + 1 : 0;
   early_ = average_ < budget_ * kUpIfUnder ? early_ + 1 : 0;
   if (late_ >= kLateFrames && step_ < floor_) {
-    ++step_;
+    trialFrom_ = step_++;
     beforeTrial_ = average_;
     trial_ = kTrialFrames;
     late_ = 0;

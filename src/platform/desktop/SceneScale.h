@@ -1,9 +1,10 @@
 // How much of the window's size the 3D scene is drawn at, from how long frames take to draw. A
 // software rasteriser pays for every pixel it lights, but stretching a smaller picture onto the
 // window costs a full-size pass of its own, and a frame held up by something else (vertex work
-// on one thread, the interface) gets nothing back from fewer pixels. So the scale only steps
-// down by about half the pixels at a time, tries each step, and takes it back when the frames
-// did not get clearly faster for it; it steps up again when there is time to spare.
+// on one thread, the interface) gets nothing back from fewer pixels. So the scale steps down by
+// about half the pixels at a time and tries each step: one that does not make the frames clearly
+// faster leads on to the next, and when none does, the trial is taken back. It steps up again
+// when there is time to spare.
 #pragma once
 
 namespace slap::desktop {
@@ -30,7 +31,7 @@ class SceneScale {
   static constexpr int kTrialFrames = 30;
   static constexpr double kKeepIfUnder = 0.85;
   // Frames a step that did not help stays out of reach before it is tried again.
-  static constexpr int kHoldFrames = 600;
+  static constexpr int kHoldFrames = 1800;
 
  private:
   double budget_;
@@ -39,6 +40,7 @@ class SceneScale {
   double average_ = 0;
   int late_ = 0, early_ = 0;
   int trial_ = 0;           // frames left in the trial of the current step, 0 when none
+  int trialFrom_ = 0;       // the step the trial began at
   double beforeTrial_ = 0;  // the average frame time at the step before
   int floor_ = kStepCount - 1, hold_ = 0;  // the lowest step allowed, while hold_ runs down
 };

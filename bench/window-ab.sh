@@ -27,8 +27,10 @@
 #   OUT=DIR             keep every run's log and the raw table (runs.tsv) there; default: a
 #                       fresh folder under /tmp, named at the end
 #
-# Costs about 1 minute a round per side for the fps and first-frame cases at today's frame
-# rates; the three-match case adds 6,000 frames a run per side (about 100 s at 60 fps).
+# Cost, measured at 17:00 UTC on main of that time (load average 27 to 53): a round of the fps
+# and first-frame cases took about 75 s per side, the three-match case about 85 s a run per side
+# (6,000 frames at about 65 fps); so five rounds of two builds take about 12 minutes without
+# the three-match case and about 26 with it. runs.tsv has every run's seconds.
 set -euo pipefail
 
 usage() {
@@ -63,7 +65,7 @@ done
 out="${OUT:-$(mktemp -d /tmp/window-ab.XXXXXX)}"
 mkdir -p "$out"
 runs="$out/runs.tsv"
-printf 'round\tcase\tside\tload1\tfps\tmedian_ms\tp99_ms\tlongest_ms\tfirst_ms\tnew_per_frame\tframes_with_new\n' >"$runs"
+printf 'round\tcase\tside\tload1\tfps\tmedian_ms\tp99_ms\tlongest_ms\tfirst_ms\tnew_per_frame\tframes_with_new\tseconds\n' >"$runs"
 
 for tool in Xvfb taskset c++; do
   command -v "$tool" >/dev/null || { echo "$0: needs $tool (Debian: xvfb, util-linux, g++)" >&2; exit 2; }
@@ -143,9 +145,10 @@ run_case() {
   if [ -n "$first" ] && [ -z "$seen" ]; then
     echo "$0: $case on side $side reported no first frame (see $log)" >&2
   fi
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$round" "$case" "$side" "$load1" \
+  local took=$((($(date +%s%N) - start) / 1000000000))
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$round" "$case" "$side" "$load1" \
     "${fps:--}" "${median:--}" "${p99:--}" "${longest:--}" "${seen:--}" "${per_frame:--}" \
-    "${with_new:--}" >>"$runs"
+    "${with_new:--}" "$took" >>"$runs"
 }
 
 load_start=$(uptime)

@@ -298,7 +298,7 @@ void BM_WindowFrameRate(benchmark::State& state) {
   }
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   const bool twoCores = state.range(2) == 2;
-  // The frame loop's allocations are counted in one case, the cheapest.
+  // The frame loop's allocations are counted in the cheapest of these cases.
   const bool count = !twoCores && width == 540;
   std::vector<WindowFigures> runs;
   for (auto _ : state) {
@@ -322,7 +322,8 @@ BENCHMARK(BM_WindowFrameRate)
     ->Unit(benchmark::kMillisecond);
 
 // Three autoplayed matches with their result panels, adverts and scene reloads at 540 x 960 on
-// two cores: the longest frame a player on a small laptop meets. About 6,000 frames a run.
+// two cores: the longest frame a player on a small laptop meets. About 6,000 frames a run, with
+// the frame loop's allocations counted.
 void BM_WindowThreeMatches(benchmark::State& state) {
   if (!Display::Get().error().empty()) {
     state.SkipWithError(Display::Get().error().c_str());
@@ -331,7 +332,7 @@ void BM_WindowThreeMatches(benchmark::State& state) {
   std::vector<WindowFigures> runs;
   for (auto _ : state) {
     WindowFigures figures;
-    if (!RunGame({"--matches", "3"}, 540, 960, true, false, figures)) {
+    if (!RunGame({"--matches", "3"}, 540, 960, true, true, figures)) {
       state.SkipWithError("the game did not report its frame statistics");
       return;
     }

@@ -13,9 +13,9 @@
 #   first, firsttwo  from spawning the process to the game saying its first frame is on screen
 #   three  three autoplayed matches with their result panels, adverts and reloads at 540x960 on
 #       two cores: the longest frame a player meets (and the frame rate over all of it)
-# fps540 also runs with the allocation counter preloaded (bench/preload/CountAllocations.cpp) and
-# reports the frame loop's heap allocations by new per frame after start-up, and how many of its
-# 600 frames allocated at all.
+# fps540 and three also run with the allocation counter preloaded
+# (bench/preload/CountAllocations.cpp) and report the frame loop's heap allocations by new per
+# frame after start-up, and how many of their frames (600; about 5,900) allocated at all.
 #
 # Settings (environment):
 #   ROUNDS=5            rounds; each runs every case once on each side
@@ -94,7 +94,7 @@ run_case() {
     fps1080two) w=1080 h=1920 pin="$two_cores" ;;
     first) first=1 frames=3 ;;
     firsttwo) first=1 frames=3 pin="$two_cores" ;;
-    three) pin="$two_cores" frames="" matches=3 ;;
+    three) pin="$two_cores" frames="" matches=3 preload="$counter" ;;
     *) echo "$0: no case $case" >&2; exit 2 ;;
   esac
   [ "$pin" = "$two_cores" ] && threads="$two_threads"
@@ -193,7 +193,7 @@ awk -F'\t' -v cases="$cases" '
   END {
     split("fps540:540x960, all cores|fps540two:540x960, two cores|fps1080:1080x1920, all cores|fps1080two:1080x1920, two cores|first:first frame, all cores|firsttwo:first frame, two cores|three:three matches, 540x960, two cores", names, "|")
     for (i in names) { split(names[i], kv, ":"); label[kv[1]] = kv[2] }
-    print "| case | side | runs | load (1 min) | frames per second | median frame (ms) | 99th percentile (ms) | longest frame (ms) | first frame (ms) | allocations by new a frame | frames that allocated (of 600) |"
+    print "| case | side | runs | load (1 min) | frames per second | median frame (ms) | 99th percentile (ms) | longest frame (ms) | first frame (ms) | allocations by new a frame | frames that allocated |"
     print "|---|---|---:|---|---|---|---|---|---|---|---|"
     nc = split(cases, order, " ")
     for (k = 1; k <= nc; k++) {

@@ -120,7 +120,7 @@ MeshData Capsule(int detail) {
   std::vector<ProfilePoint> profile = CapProfile(0.25f, 0.25f, true, rings);
   std::vector<ProfilePoint> lower = CapProfile(-0.25f, 0.25f, false, rings);
   profile.insert(profile.end(), lower.begin(), lower.end());
-  Revolve(m, profile, detail == 0 ? 20 : detail == 1 ? 10 : 7);
+  Revolve(m, profile, detail == 0 ? 20 : detail == 1 ? 12 : 7);
   return m;
 }
 
@@ -276,6 +276,13 @@ MeshData BuildPrimitive(MeshRenderer::Primitive primitive, int detail) {
       return Hand(coarse);
   }
   return Box();
+}
+
+int DetailForPixels(Vec3 axisPixels) {
+  const float a = axisPixels.x, b = axisPixels.y, c = axisPixels.z;
+  const float middle = std::max(std::min(a, b), std::min(std::max(a, b), c));
+  // From about 44 pixels across a ball needs the fine mesh; below about 9 the tiny one will do.
+  return middle < 9 ? 2 : middle < 44 ? 1 : 0;
 }
 
 void PrimitiveBounds(MeshRenderer::Primitive primitive, Vec3& min, Vec3& max) {

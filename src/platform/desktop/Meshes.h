@@ -38,6 +38,11 @@ inline constexpr int kDetailLevels = 3;
 // detail 0 = fine, 1 = coarse, 2 = tiny.
 MeshData BuildPrimitive(MeshRenderer::Primitive primitive, int detail = 0);
 
+// The detail to draw a primitive at, from the lengths of its three axes as they appear on
+// screen, in pixels. How round a shape looks depends on its girth, not on its length: a limb is
+// long but thin, so it is judged by the middle one of the three.
+int DetailForPixels(Vec3 axisPixels);
+
 // Local-space bounding box of a primitive (for the fighters' blob shadows).
 void PrimitiveBounds(MeshRenderer::Primitive primitive, Vec3& min, Vec3& max);
 

@@ -27,10 +27,12 @@ constexpr int kPrimitiveOrder[] = {7, 6, 8, 5, 1, 2, 3, 0, 4};
 static_assert(std::size(kPrimitiveOrder) == kPrimitiveCount);
 
 // Two looks share one vertex stage. Fighters (and anything small) are lit per pixel with a soft
-// two-band ramp, a warm rim from behind and a small highlight; the arena (anything large) gets
-// the cheap path: sky and sun per vertex, the point lights per pixel, darkening towards the
-// rafters. The arena covers most of the screen, so its path decides the frame rate of a
-// software rasteriser.
+// two-band ramp, a warm rim from behind and a small highlight; the point lights, far from them
+// next to their size, are summed per vertex. The arena (anything large) gets the cheap path: sky
+// and sun per vertex, the point lights per pixel from vectors the vertex stage interpolates,
+// darkening towards the rafters. The arena covers most of the screen, so its path decides the
+// frame rate of a software rasteriser, which also pays for every value interpolated across a
+// triangle: the colour is flat, one per instance.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -44,15 +46,26 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
+uniform vec3 uCameraPos;
+#if POINT_LIGHTS > 0
+uniform vec4 uPointPos[POINT_LIGHTS];
+uniform vec3 uPointColor[POINT_LIGHTS];
+#endif
+flat out vec4 vColor;
 out vec3 vDiffuse;
+#ifdef ARENA
+#if POINT_LIGHTS > 0
+// Per light: the vector to it (xyz) and its dot with the normal (w). Both are linear across a
+// flat face, so interpolating them is exact there.
+out vec4 vToLight[POINT_LIGHTS];
+#endif
+#else
+out vec3 vNormal;
+out vec3 vToEye;
+#endif
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
   vec3 n = normalize(mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal);
-  vNormal = n;
   vColor = iColor;
   float up = n.y * 0.5 + 0.5;
   vec3 hemi = mix(uGround, uSky, up);
@@ -60,25 +73,46 @@ void main() {
   // High up the walls fade into the dark of the hall.
   float hall = mix(1.0, 0.35, clamp((world.y - 1.0) / 6.0, 0.0, 1.0));
   vDiffuse = (hemi * 0.8 + uLightColor * (0.75 * max(dot(n, -uLightDir), 0.0))) * hall;
+#if POINT_LIGHTS > 0
+  for (int i = 0; i < POINT_LIGHTS; ++i) {
+    vec3 d = uPointPos[i].xyz - world.xyz;
+    vToLight[i] = vec4(d, dot(n, d));
+  }
+#endif
 #else
-  vDiffuse = hemi;
+  vec3 diffuse = hemi;
+#if POINT_LIGHTS > 0
+  for (int i = 0; i < POINT_LIGHTS; ++i) {
+    vec3 d = uPointPos[i].xyz - world.xyz;
+    float r = uPointPos[i].w;
+    float dd = dot(d, d);
+    float att = max(1.0 - dd / (r * r), 0.0);
+    att *= att;
+    diffuse += uPointColor[i] * (max(dot(n, d), 0.0) * inversesqrt(max(dd, 0.000001)) * att);
+  }
+#endif
+  vDiffuse = diffuse;
+  vNormal = n;
+  vToEye = uCameraPos - world.xyz;
 #endif
   gl_Position = uViewProj * world;
 }
 )";
 
 const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
+flat in vec4 vColor;
 in vec3 vDiffuse;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uSky;
-uniform vec3 uCameraPos;
+#ifdef ARENA
 #if POINT_LIGHTS > 0
+in vec4 vToLight[POINT_LIGHTS];
 uniform vec4 uPointPos[POINT_LIGHTS];
 uniform vec3 uPointColor[POINT_LIGHTS];
+#endif
+#else
+in vec3 vNormal;
+in vec3 vToEye;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
 #endif
 out vec4 fragColor;
 // x^16 by squaring: a software rasteriser pays for pow() on every pixel.
@@ -92,39 +126,27 @@ void main() {
   vec3 diffuse = vDiffuse;
 #ifdef ARENA
 #if POINT_LIGHTS > 0
-  vec3 n = vNormal;
   // A loop of constant length: the compiler unrolls it, where a loop over a uniform count would
   // run every pixel through the slow general case.
   for (int i = 0; i < POINT_LIGHTS; ++i) {
-    vec3 d = uPointPos[i].xyz - vWorld;
+    vec4 d = vToLight[i];
     float r = uPointPos[i].w;
-    float dd = dot(d, d);
+    float dd = dot(d.xyz, d.xyz);
     float att = max(1.0 - dd / (r * r), 0.0);
-    diffuse += uPointColor[i] * (att * att * max(dot(n, d), 0.0) * inversesqrt(max(dd, 0.000001)));
+    diffuse += uPointColor[i] * (att * att * max(d.w, 0.0) * inversesqrt(max(dd, 0.000001)));
   }
 #endif
   fragColor = vec4(vColor.rgb * diffuse, vColor.a);
 #else
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  vec3 v = normalize(uCameraPos - vWorld);
+  vec3 v = normalize(vToEye);
   vec3 l = -uLightDir;
   float ndl = dot(n, l);
   // Two soft bands: lit and shade, with a narrow blend between them.
   float band = smoothstep(-0.05, 0.25, ndl);
   diffuse += uLightColor * (0.25 + 0.75 * band) * (0.55 + 0.45 * max(ndl, 0.0));
   vec3 shine = uLightColor * (Shine(max(dot(n, normalize(l + v)), 0.0)) * 0.18 * band);
-#if POINT_LIGHTS > 0
-  for (int i = 0; i < POINT_LIGHTS; ++i) {
-    vec3 d = uPointPos[i].xyz - vWorld;
-    float r = uPointPos[i].w;
-    float dd = dot(d, d);
-    float att = max(1.0 - dd / (r * r), 0.0);
-    att *= att;
-    vec3 pl = d * inversesqrt(max(dd, 0.000001));
-    diffuse += uPointColor[i] * (max(dot(n, pl), 0.0) * att);
-  }
-#endif
   // The rim: light from behind the fighter, strongest at the silhouette, and only on the upper
   // side so the feet do not glow.
   float edge = 1.0 - max(dot(n, v), 0.0);
@@ -154,29 +176,31 @@ void main() {
 }
 )";
 
-// Premultiplied output: an additive quad writes alpha 0, so one blend mode serves both.
+// Premultiplied output: an additive quad writes alpha 0, so one blend mode serves both. One
+// program per shape (SHAPE, the renderer's Shape): a software rasteriser would run every
+// shape's branch on every pixel of a program that chose at run time.
 const char* kQuadFragment = R"(#version 330 core
 in vec2 vLocal;
 in vec4 vColor;
 flat in vec2 vShape;
 out vec4 fragColor;
 void main() {
+#if SHAPE == 1
   float r = length(vLocal);
-  int shape = int(vShape.x + 0.5);
+  float w = max(fwidth(r), 0.0001);
+  float a = clamp((1.0 - r) / w, 0.0, 1.0);
+#elif SHAPE == 2
+  float a = clamp(1.0 - length(vLocal), 0.0, 1.0);
+  a *= a;
+#elif SHAPE == 3
+  float a = clamp(1.0 - abs(length(vLocal) - 0.8) / 0.2, 0.0, 1.0);
+#elif SHAPE == 4
+  float a = clamp(1.0 - vLocal.x * vLocal.x, 0.0, 1.0) * clamp(1.0 - abs(vLocal.y), 0.0, 1.0);
+#elif SHAPE == 5
+  float a = 1.0 - smoothstep(0.3, 1.0, length(vLocal));
+#else
   float a = 1.0;
-  if (shape == 1) {
-    float w = max(fwidth(r), 0.0001);
-    a = clamp((1.0 - r) / w, 0.0, 1.0);
-  } else if (shape == 2) {
-    a = clamp(1.0 - r, 0.0, 1.0);
-    a *= a;
-  } else if (shape == 3) {
-    a = clamp(1.0 - abs(r - 0.8) / 0.2, 0.0, 1.0);
-  } else if (shape == 4) {
-    a = clamp(1.0 - vLocal.x * vLocal.x, 0.0, 1.0) * clamp(1.0 - abs(vLocal.y), 0.0, 1.0);
-  } else if (shape == 5) {
-    a = 1.0 - smoothstep(0.3, 1.0, r);
-  }
+#endif
   float alpha = vColor.a * a;
   if (alpha <= 0.002) discard;
   fragColor = vec4(vColor.rgb * alpha, vShape.y > 0.5 ? 0.0 : alpha);
@@ -249,8 +273,12 @@ CameraView CameraView::FromScene(const Engine& engine, float aspect, const Camer
 
 bool SceneRenderer::Init(std::string& error) {
   if (!MeshProgramFor(false, 0, error) || !MeshProgramFor(true, 0, error)) return false;
-  if (!quadProgram_.Build("quad", kQuadVertex, kQuadFragment, error)) return false;
-  uQuadViewProj_ = quadProgram_.Uniform("uViewProj");
+  for (int shape = 0; shape < kShapeCount; ++shape) {
+    std::string fragment = kQuadFragment;
+    fragment.insert(fragment.find('\n') + 1, "#define SHAPE " + std::to_string(shape) + "\n");
+    if (!quadPrograms_[shape].Build("quad", kQuadVertex, fragment.c_str(), error)) return false;
+    uQuadViewProj_[shape] = quadPrograms_[shape].Uniform("uViewProj");
+  }
 
   // All primitives share one vertex and one index buffer; each draws its own slice.
   std::vector<MeshVertex> vertices;
@@ -398,12 +426,14 @@ void SceneRenderer::CollectMeshes(Engine& engine) {
     if (std::abs(glm::determinant(glm::mat3(model))) < 1e-12f) continue;
     const Bounds b = WorldBounds(renderer.primitive, model);
     bounds_.push_back(b);
-    // The smaller on screen, the fewer triangles: below ~90 pixels across the coarse mesh looks
-    // the same, below ~16 the tiny one.
+    // The smaller on screen, the fewer triangles.
     const Vec3 center = (b.lo + b.hi) * 0.5f;
     const float depth = std::max(glm::dot(center - camera_.position, camera_.forward), 0.01f);
-    const float across = glm::length(b.hi - b.lo) * pixelsPerUnit / depth;
-    const int detail = across < 16 ? 2 : across < 90 ? 1 : 0;
+    const float k = pixelsPerUnit / depth;
+    const int detail =
+        DetailForPixels(Vec3(glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                             glm::length(Vec3(model[2]))) *
+                        k);
     const int slot = static_cast<int>(renderer.primitive) * kDetailLevels + detail;
     if (renderer.color.a < 0.999f) {
       AddMesh(model, renderer.color, transparent_);
@@ -669,12 +699,15 @@ void SceneRenderer::CollectSprites(Engine& engine) {
   spriteOrder_.clear();
   for (Component* c : engine.ObjectsOfType<SpriteRenderer>()) {
     if (!Visible(*c)) continue;
-    spriteOrder_.emplace_back(static_cast<const SpriteRenderer*>(c)->sortingOrder, c);
+    const auto* sprite = static_cast<const SpriteRenderer*>(c);
+    spriteOrder_.push_back({sprite->sortingOrder, spriteOrder_.size(), sprite});
   }
-  std::stable_sort(spriteOrder_.begin(), spriteOrder_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [order, ptr] : spriteOrder_) {
-    const auto& sprite = *static_cast<const SpriteRenderer*>(ptr);
+  // By sorting order, then as found; std::sort, as std::stable_sort takes a buffer from the heap.
+  std::sort(spriteOrder_.begin(), spriteOrder_.end(), [](const SpriteAt& a, const SpriteAt& b) {
+    return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+  });
+  for (const SpriteAt& at : spriteOrder_) {
+    const SpriteRenderer& sprite = *at.sprite;
     const Mat4 model = sprite.transform().localToWorld();
     const glm::mat3 axes(model);
     Shape shape = kRect;
@@ -918,18 +951,8 @@ void SceneRenderer::DrawMeshes() {
 
 void SceneRenderer::DrawQuads(Range range, const Mat4& viewProjection, bool depthTest) {
   if (range.count == 0) return;
-  glUseProgram(quadProgram_.id());
-  glUniformMatrix4fv(uQuadViewProj_, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glBindVertexArray(quadVao_);
   glBindBuffer(GL_ARRAY_BUFFER, quadInstances_.id());
-  const auto stride = static_cast<GLsizei>(sizeof(QuadInstance));
-  const size_t base = range.first * sizeof(QuadInstance);
-  auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadInstance, center)));
-  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadInstance, u)));
-  glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadInstance, v)));
-  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadInstance, color)));
-  glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadInstance, shape)));
   if (depthTest) {
     glEnable(GL_DEPTH_TEST);
   } else {
@@ -938,7 +961,25 @@ void SceneRenderer::DrawQuads(Range range, const Mat4& viewProjection, bool dept
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(range.count));
+  // Runs of one shape, each with its own program, in the order they were added.
+  const auto stride = static_cast<GLsizei>(sizeof(QuadInstance));
+  for (size_t start = range.first, end = range.first + range.count; start < end;) {
+    const float shape = quads_[start].shape;
+    size_t stop = start + 1;
+    while (stop < end && quads_[stop].shape == shape) ++stop;
+    const int s = std::clamp(static_cast<int>(shape), 0, kShapeCount - 1);
+    glUseProgram(quadPrograms_[s].id());
+    glUniformMatrix4fv(uQuadViewProj_[s], 1, GL_FALSE, glm::value_ptr(viewProjection));
+    const size_t base = start * sizeof(QuadInstance);
+    auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadInstance, center)));
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadInstance, u)));
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadInstance, v)));
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadInstance, color)));
+    glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadInstance, shape)));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(stop - start));
+    start = stop;
+  }
   glDepthMask(GL_TRUE);
 }
 

@@ -17,6 +17,7 @@ namespace slap {
 class Engine;
 class Camera;
 class MeshRenderer;
+class SpriteRenderer;
 class SceneObject;
 }  // namespace slap
 
@@ -94,8 +95,9 @@ class SceneRenderer {
   void UseMeshProgram(MeshProgram& program);
 
   MeshProgram meshPrograms_[2][5];  // fighters / arena, by number of point lights, 0..4
-  GlProgram quadProgram_;
-  GLint uQuadViewProj_ = -1;
+  static constexpr int kShapeCount = 6;
+  GlProgram quadPrograms_[kShapeCount];  // by Shape
+  GLint uQuadViewProj_[kShapeCount] = {-1, -1, -1, -1, -1, -1};
 
   GLuint meshVao_ = 0, meshVbo_ = 0, meshIbo_ = 0;
   // One mesh per primitive and level of detail: slot = primitive * kDetailLevels + detail.
@@ -116,7 +118,12 @@ class SceneRenderer {
   std::vector<MeshInstance> meshUpload_;
   std::vector<QuadInstance> quads_;
   Range shadows_, sprites_, particles_, flares_;
-  std::vector<std::pair<int, const void*>> spriteOrder_;
+  struct SpriteAt {
+    int order;
+    size_t seq;
+    const SpriteRenderer* sprite;
+  };
+  std::vector<SpriteAt> spriteOrder_;
   std::vector<std::pair<float, size_t>> transparentOrder_;
   std::vector<MeshRenderer*> shadowParts_;
   struct PointLight {

@@ -297,12 +297,11 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
 
   int windowW = 0, windowH = 0, drawW = 0, drawH = 0;
   bool fullscreen = options.fullscreen;
+  bool warmTarget = software && target.automatic();
   auto drawFrame = [&] {
     multisample.Begin(drawW, drawH);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, drawW, drawH);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // The 9:16 canvas sits in the middle; bars fill the rest.
     const desktop::Letterbox box =
         desktop::Letterbox::Fit(static_cast<float>(drawW), static_cast<float>(drawH));
@@ -310,11 +309,32 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     const int vw = static_cast<int>(std::lround(box.w));
     const int vh = static_cast<int>(std::lround(box.h));
     const int vy = drawH - static_cast<int>(std::lround(box.y)) - vh;
+    // The scene clears the canvas itself (colour and depth), and the interface uses no depth:
+    // only bars need a clear of their own. A software rasteriser pays for every clear in full.
+    if (vw < drawW || vh < drawH) {
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
     if (vw > 0 && vh > 0) {
       glViewport(vx, vy, vw, vh);
       glEnable(GL_SCISSOR_TEST);
       glScissor(vx, vy, vw, vh);
       int sw = vw, sh = vh;
+      if (warmTarget) {
+        // Once, before the first frame: the scene through the offscreen target as well, so the
+        // rasteriser builds its code for drawing there now, not mid-match when frames first
+        // run late. What it draws is covered by the frame itself.
+        warmTarget = false;
+        target.BeginAt(desktop::SceneScale::kSteps[desktop::SceneScale::kStepCount - 1], vw, vh,
+                       multisample.framebuffer(), sw, sh);
+        scene.Draw(engine, sw, sh, presentation);
+        target.End(multisample.framebuffer(), vx, vy, vw, vh);
+        glViewport(vx, vy, vw, vh);
+        glScissor(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        sw = vw;
+        sh = vh;
+      }
       target.Begin(vw, vh, multisample.framebuffer(), sw, sh);
       scene.Draw(engine, sw, sh, presentation);
       target.End(multisample.framebuffer(), vx, vy, vw, vh);

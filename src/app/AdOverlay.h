@@ -29,7 +29,7 @@ inline constexpr float kCanvasUnitsPerDp = kCanvasWidth / 360;
 // Colours the adverts are drawn in (the window tests look for them on screen).
 inline constexpr Color kBannerColor{0.95f, 0.95f, 0.92f, 1};
 inline constexpr Color kTestBadgeColor{1.0f, 0.80f, 0.16f, 1};
-inline constexpr Color kBackdropColor{0.05f, 0.06f, 0.09f, 0.94f};
+inline constexpr Color kBackdropColor{0.05f, 0.06f, 0.09f, 1};
 inline constexpr Color kCardColor{0.15f, 0.17f, 0.23f, 1};
 
 // --- full-screen adverts --------------------------------------------------------------------

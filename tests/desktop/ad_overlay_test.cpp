@@ -202,6 +202,8 @@ TEST_P(FullScreenLayoutCases, NameTheAdvertCountDownAndOfferTheRightControl) {
   ASSERT_FALSE(items.empty());
   EXPECT_FLOAT_EQ(items[0].rect.w, kCanvasWidth);
   EXPECT_FLOAT_EQ(items[0].rect.h, kCanvasHeight);
+  // The backdrop hides the game, so the window draws nothing of the game under it.
+  EXPECT_EQ(CoveringItem(items), 0);
   for (const std::string& text :
        {layout.title, layout.countdown, layout.controlText, std::string("Test advert")}) {
     EXPECT_TRUE(WithText(items, text)) << text;
@@ -476,6 +478,29 @@ TEST_F(OverlayWithControllers, TheAudienceNetworkBannerFollowsItsController) {
   EXPECT_FLOAT_EQ(stripAt()->y, 100 * kCanvasUnitsPerDp);
   an.DestroyBanner();
   EXPECT_FALSE(stripAt());
+}
+
+// Only an opaque rectangle over all of the canvas hides what lies under it; the last one counts.
+TEST(CoveringItem, OnlyAnOpaqueRectangleOverTheWholeCanvasHidesTheGame) {
+  const CanvasRect all{0, 0, kCanvasWidth, kCanvasHeight};
+  const auto item = [](CanvasRect rect, float alpha, OverlayItem::Shape shape) {
+    OverlayItem o;
+    o.rect = rect;
+    o.color = {0, 0, 0, alpha};
+    o.shape = shape;
+    return o;
+  };
+  using S = OverlayItem::Shape;
+  const OverlayItem covers = item(all, 1, S::Rect);
+  const OverlayItem seeThrough = item(all, 0.94f, S::Rect);
+  const OverlayItem rounded = item(all, 1, S::Rounded);
+  const OverlayItem short_ = item({0, 0, kCanvasWidth, kCanvasHeight - 1}, 1, S::Rect);
+  const OverlayItem bigger = item({-10, -10, kCanvasWidth + 20, kCanvasHeight + 20}, 1, S::Rect);
+  EXPECT_EQ(CoveringItem({}), -1);
+  EXPECT_EQ(CoveringItem({seeThrough, rounded, short_}), -1);
+  EXPECT_EQ(CoveringItem({covers}), 0);
+  EXPECT_EQ(CoveringItem({bigger, seeThrough}), 0);
+  EXPECT_EQ(CoveringItem({covers, short_, covers, seeThrough}), 2);
 }
 
 }  // namespace

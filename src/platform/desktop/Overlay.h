@@ -58,6 +58,20 @@ class OverlayItems {
   size_t used_ = 0;
 };
 
+// The last item that hides the whole canvas (an opaque rectangle over all of it), or -1: what is
+// drawn before it, the game included, would never be seen.
+inline std::ptrdiff_t CoveringItem(const std::vector<OverlayItem>& items) {
+  for (auto i = static_cast<std::ptrdiff_t>(items.size()) - 1; i >= 0; --i) {
+    const OverlayItem& item = items[static_cast<size_t>(i)];
+    const CanvasRect& r = item.rect;
+    if (item.shape == OverlayItem::Shape::Rect && item.color.a >= 1 && r.x <= 0 && r.y <= 0 &&
+        r.x + r.w >= kCanvasWidth && r.y + r.h >= kCanvasHeight) {
+      return i;
+    }
+  }
+  return -1;
+}
+
 class Overlay {
  public:
   virtual ~Overlay() = default;

@@ -350,6 +350,31 @@ void UiRenderer::Draw(Engine& engine, const std::vector<OverlayItem>& overlay) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     edge_ = viewport[2] > 0 ? 2 * 1080.f / static_cast<float>(viewport[2]) : 4;
   }
+  // Under an overlay that hides the whole canvas (a full-screen advert) nothing else is drawn.
+  const std::ptrdiff_t cover = CoveringItem(overlay);
+  if (cover < 0) DrawGame(engine);
+  for (size_t i = cover < 0 ? 0 : static_cast<size_t>(cover); i < overlay.size(); ++i) {
+    const OverlayItem& item = overlay[i];
+    const float radius = item.radius > 0 ? item.radius : 0.25f * std::min(item.rect.w, item.rect.h);
+    switch (item.shape) {
+      case OverlayItem::Shape::Rect:
+        Shape(item.rect, item.color, kSolid, 0);
+        break;
+      case OverlayItem::Shape::Rounded:
+        Shape(item.rect, item.color, kRounded, radius);
+        break;
+      case OverlayItem::Shape::Circle:
+        Shape(item.rect, item.color, kEllipse, 0);
+        break;
+    }
+    if (!item.text.empty()) {
+      DrawText(item.text, item.rect, {1, 1}, item.fontSize, item.bold, item.align, item.textColor);
+    }
+  }
+  Submit();
+}
+
+void UiRenderer::DrawGame(Engine& engine) {
   for (const auto& object : engine.objects()) {
     if (!object->transform().parent()) Visit(*object, {1, 1, 1, 1});
   }
@@ -368,24 +393,6 @@ void UiRenderer::Draw(Engine& engine, const std::vector<OverlayItem>& overlay) {
                UiText::Align::Left, {1, 1, 1, 1});
     }
   }
-  for (const OverlayItem& item : overlay) {
-    const float radius = item.radius > 0 ? item.radius : 0.25f * std::min(item.rect.w, item.rect.h);
-    switch (item.shape) {
-      case OverlayItem::Shape::Rect:
-        Shape(item.rect, item.color, kSolid, 0);
-        break;
-      case OverlayItem::Shape::Rounded:
-        Shape(item.rect, item.color, kRounded, radius);
-        break;
-      case OverlayItem::Shape::Circle:
-        Shape(item.rect, item.color, kEllipse, 0);
-        break;
-    }
-    if (!item.text.empty()) {
-      DrawText(item.text, item.rect, {1, 1}, item.fontSize, item.bold, item.align, item.textColor);
-    }
-  }
-  Submit();
 }
 
 void UiRenderer::Warm() {

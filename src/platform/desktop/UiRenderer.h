@@ -56,7 +56,8 @@ class UiRenderer {
     Turn About(float ox, float oy, float degrees) const;
   };
 
-  void Submit();  // the batch, run by run
+  void Submit();                  // the batch, run by run
+  void DrawGame(Engine& engine);  // the scene's widgets and its immediate-mode items
   void Visit(const SceneObject& object, Color tint);
   void DrawImage(const UiImage& image, const CanvasRect& rect, Color tint);
   void DrawSlider(const UiSlider& slider, const CanvasRect& rect, bool hasImage, Color tint);

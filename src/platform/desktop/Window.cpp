@@ -335,14 +335,19 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
         sw = vw;
         sh = vh;
       }
-      target.Begin(vw, vh, multisample.framebuffer(), sw, sh);
-      scene.Draw(engine, sw, sh, presentation);
-      target.End(multisample.framebuffer(), vx, vy, vw, vh);
+      const std::vector<OverlayItem>& items = overlayItems.Finish();
+      // A full-screen advert hides the game: its 3D is not drawn at all then (the interface
+      // renderer leaves out the game's widgets likewise).
+      if (CoveringItem(items) < 0) {
+        target.Begin(vw, vh, multisample.framebuffer(), sw, sh);
+        scene.Draw(engine, sw, sh, presentation);
+        target.End(multisample.framebuffer(), vx, vy, vw, vh);
+      }
       glViewport(vx, vy, vw, vh);
       glEnable(GL_SCISSOR_TEST);
       glScissor(vx, vy, vw, vh);
       presentation.SetView(scene.camera().viewProjection);
-      ui.Draw(engine, overlayItems.Finish());
+      ui.Draw(engine, items);
       glDisable(GL_SCISSOR_TEST);
     }
     multisample.End(drawW, drawH);

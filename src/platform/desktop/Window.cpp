@@ -23,6 +23,7 @@
 #include "platform/desktop/Multisample.h"
 #include "platform/desktop/Overlay.h"
 #include "platform/desktop/Presentation.h"
+#include "platform/desktop/RasterThreads.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/SceneTarget.h"
 #include "platform/desktop/Sound.h"
@@ -282,6 +283,12 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
   }
   glFrontFace(GL_CW);  // our meshes wind counter-clockwise about outward normals; see Meshes.h
   ui.Warm();
+  if (software) {
+    const int spread = desktop::SpreadWorkerThreads();
+    if (options.stats) {
+      log.Info("Window: " + std::to_string(spread) + " rasteriser threads, one to a core");
+    }
+  }
 
   desktop::Sound sound;
   sound.Start(engine, options.muted);

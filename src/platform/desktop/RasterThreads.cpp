@@ -2,62 +2,81 @@
 
 #include <algorithm>
 #include <charconv>
-#include <string>
 #include <utility>
-#include <vector>
 
 #ifdef __linux__
 #include <dirent.h>
 #include <sched.h>
-#include <sys/types.h>
 
 #include <fstream>
 #endif
 
 namespace slap::desktop {
 
-int SpreadWorkerThreads(std::string_view prefix) {
+int RasterThreads::Spread() {
+  cores_.clear();
+  workers_.clear();
+  callerCore_ = -1;
 #ifdef __linux__
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 0;
-  std::vector<int> cores;
   for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (CPU_ISSET(cpu, &allowed)) cores.push_back(cpu);
+    if (CPU_ISSET(cpu, &allowed)) cores_.push_back(cpu);
   }
-  if (cores.size() < 2) return 0;
+  if (cores_.size() < 2) return 0;
 
   // (worker number, thread id) of every matching thread.
-  std::vector<std::pair<int, pid_t>> workers;
+  std::vector<std::pair<int, pid_t>> found;
   DIR* tasks = opendir("/proc/self/task");
   if (!tasks) return 0;
   while (const dirent* entry = readdir(tasks)) {
-    const std::string_view id = entry->d_name;
+    const std::string id = entry->d_name;
     pid_t tid = 0;
     if (std::from_chars(id.data(), id.data() + id.size(), tid).ec != std::errc{}) continue;
-    std::ifstream comm("/proc/self/task/" + std::string(id) + "/comm");
+    std::ifstream comm("/proc/self/task/" + id + "/comm");
     std::string name;
-    if (!std::getline(comm, name) || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!std::getline(comm, name) || name.compare(0, prefix_.size(), prefix_) != 0) continue;
     int number = -1;
-    const char* digits = name.data() + prefix.size();
-    const auto [end, ec] = std::from_chars(digits, name.data() + name.size(), number);
-    if (ec != std::errc{} || end != name.data() + name.size() || number < 0) continue;
-    workers.emplace_back(number, tid);
+    const char* end = name.data() + name.size();
+    const auto [last, ec] = std::from_chars(name.data() + prefix_.size(), end, number);
+    if (ec != std::errc{} || last != end || number < 0) continue;
+    found.emplace_back(number, tid);
   }
   closedir(tasks);
-  std::sort(workers.begin(), workers.end());
+  std::sort(found.begin(), found.end());
+  for (const auto& worker : found) workers_.push_back(worker.second);
+  if (workers_.empty()) return 0;
+  if (cores_.size() > 2) callerCore_ = sched_getcpu();
+  Place();
+  return static_cast<int>(workers_.size());
+#else
+  return 0;
+#endif
+}
 
-  int placed = 0;
-  for (const auto& [number, tid] : workers) {
+void RasterThreads::KeepOffCaller() {
+#ifdef __linux__
+  if (callerCore_ < 0) return;
+  const int now = sched_getcpu();
+  if (now == callerCore_ || now < 0) return;
+  callerCore_ = now;
+  Place();
+#endif
+}
+
+void RasterThreads::Place() {
+#ifdef __linux__
+  std::vector<int> cores = cores_;
+  const auto mine = std::find(cores.begin(), cores.end(), callerCore_);
+  if (mine != cores.end()) cores.erase(mine);
+  for (size_t n = 0; n < workers_.size(); ++n) {
     cpu_set_t one;
     CPU_ZERO(&one);
-    CPU_SET(cores[static_cast<size_t>(number) % cores.size()], &one);
-    if (sched_setaffinity(tid, sizeof one, &one) == 0) ++placed;
+    CPU_SET(cores[n % cores.size()], &one);
+    // A worker that has gone (the driver shut down) is skipped.
+    sched_setaffinity(workers_[n], sizeof one, &one);
   }
-  return placed;
-#else
-  (void)prefix;
-  return 0;
 #endif
 }
 

@@ -1,19 +1,38 @@
 // The software rasteriser's worker threads, one to a core. Mesa's llvmpipe draws a frame on a
-// few worker threads while the frame loop waits. Left to the scheduler, two of them sometimes
-// share one core for a whole frame while another core idles (the idle core only takes work back
-// at the next balancing tick, a few milliseconds later): on a two-core machine that frame takes
-// half as long again. Each worker gets one core of the process's own set, in turn, so they never
-// queue behind each other; the frame loop's thread stays free to run anywhere.
+// few worker threads while the frame loop goes on or waits. Left to the scheduler, two of them
+// sometimes share one core for a whole frame while another core idles (the idle core only takes
+// work back at the next balancing tick, a few milliseconds later): on a two-core machine that
+// frame takes half as long again. So each worker gets one core of the process's own set, in
+// turn, and they never queue behind each other. With more than two cores the frame loop keeps a
+// core to itself, so that it can go on with the next draws while the workers draw the last ones.
 #pragma once
 
-#include <string_view>
+#include <string>
+#include <sys/types.h>
+#include <vector>
 
 namespace slap::desktop {
 
-// Gives every thread of this process whose name starts with `prefix` and a number ("llvmpipe-0",
-// "llvmpipe-1"...) one core of the cores the process may use: worker N the N-th core, wrapping
-// round when there are more workers than cores. Returns how many threads it placed; 0 when the
-// process has a single core or no such thread (a hardware driver). Linux only; elsewhere 0.
-int SpreadWorkerThreads(std::string_view prefix = "llvmpipe-");
+class RasterThreads {
+ public:
+  // The threads of this process named `prefix` and a number ("llvmpipe-0", "llvmpipe-1"...).
+  explicit RasterThreads(std::string prefix = "llvmpipe-") : prefix_(std::move(prefix)) {}
+
+  // Finds the workers and gives worker N the N-th core of the cores the process may use (less
+  // the calling thread's own when there are more than two), wrapping round when there are more
+  // workers than cores. Returns how many it placed: 0 with a single core or no such thread (a
+  // hardware driver). Linux only; elsewhere 0.
+  int Spread();
+  // Once a frame, on the frame loop: when the scheduler has moved the calling thread onto a
+  // worker's core, the workers move off it again. Does nothing unless Spread placed workers.
+  void KeepOffCaller();
+
+ private:
+  void Place();
+  std::string prefix_;
+  std::vector<int> cores_;      // the process's cores
+  std::vector<pid_t> workers_;  // by worker number
+  int callerCore_ = -1;         // the core left to the calling thread, or -1
+};
 
 }  // namespace slap::desktop

@@ -283,8 +283,9 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
   }
   glFrontFace(GL_CW);  // our meshes wind counter-clockwise about outward normals; see Meshes.h
   ui.Warm();
+  desktop::RasterThreads rasterThreads;
   if (software) {
-    const int spread = desktop::SpreadWorkerThreads();
+    const int spread = rasterThreads.Spread();
     if (options.stats) {
       log.Info("Window: " + std::to_string(spread) + " rasteriser threads, one to a core");
     }
@@ -349,6 +350,9 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
         target.Begin(vw, vh, multisample.framebuffer(), sw, sh);
         scene.Draw(engine, sw, sh, presentation);
         target.End(multisample.framebuffer(), vx, vy, vw, vh);
+        // A software rasteriser starts on the 3D now, on its worker threads, while this one
+        // goes on to the interface; otherwise the whole frame waits for the swap.
+        if (software) glFlush();
       }
       glViewport(vx, vy, vw, vh);
       glEnable(GL_SCISSOR_TEST);
@@ -444,6 +448,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     presentation.Describe(overlayItems);
     if (options.overlay) options.overlay->Describe(overlayItems);
     const Clock::time_point drawStart = Clock::now();
+    rasterThreads.KeepOffCaller();
     drawFrame();
     if (software) {
       // A software rasteriser draws when it is flushed: finishing here times the drawing alone,

@@ -1,10 +1,12 @@
 // The rasteriser's workers placed one to a core: threads named like llvmpipe's ("prefix-N") each
-// get one core of the caller's set, in turn, and nothing else is touched.
+// get one core of the caller's set in turn, the caller keeps a core of its own when there are
+// more than two, and nothing else is touched.
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <latch>
 #include <string>
@@ -15,10 +17,7 @@
 
 namespace {
 
-struct Named {
-  std::string name;
-  std::atomic<pid_t> tid{0};
-};
+using slap::desktop::RasterThreads;
 
 std::vector<int> CoresOf(pid_t tid) {
   cpu_set_t set;
@@ -31,72 +30,87 @@ std::vector<int> CoresOf(pid_t tid) {
   return cores;
 }
 
-TEST(WorkerThreads, EachWorkerGetsOneCoreOfTheCallersSetInTurn) {
-  const std::vector<int> mine = CoresOf(0);
-  if (mine.size() < 2) GTEST_SKIP() << "needs two cores";
-  // The caller may use two cores; three workers wrap round onto the first again.
-  cpu_set_t two;
-  CPU_ZERO(&two);
-  CPU_SET(mine[0], &two);
-  CPU_SET(mine[1], &two);
-  ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
-
-  std::vector<Named> threads(6);
-  const char* names[] = {"sdtest-2", "sdtest-0", "sdtest-1", "sdtest-x", "sdtest-1b", "other-0"};
-  std::latch named(static_cast<std::ptrdiff_t>(threads.size())), done(1);
-  std::vector<std::jthread> running;
-  for (size_t i = 0; i < threads.size(); ++i) {
-    threads[i].name = names[i];
-    running.emplace_back([&, i] {
-      pthread_setname_np(pthread_self(), threads[i].name.c_str());
-      threads[i].tid = gettid();
-      named.count_down();
-      done.wait();
-    });
-  }
-  named.wait();
-
-  const int placed = slap::desktop::SpreadWorkerThreads("sdtest-");
-  const std::vector<int> expected[] = {
-      {mine[0]}, {mine[0]}, {mine[1]}, {mine[0], mine[1]}, {mine[0], mine[1]}, {mine[0], mine[1]}};
-  for (size_t i = 0; i < threads.size(); ++i) {
-    EXPECT_EQ(CoresOf(threads[i].tid), expected[i]) << threads[i].name;
-  }
-  EXPECT_EQ(placed, 3);
-  done.count_down();
-  running.clear();
-
-  cpu_set_t all;
-  CPU_ZERO(&all);
-  for (int cpu : mine) CPU_SET(cpu, &all);
-  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+void Allow(const std::vector<int>& cores) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int cpu : cores) CPU_SET(cpu, &set);
+  ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
 }
 
-TEST(WorkerThreads, ASingleCoreLeavesEveryThreadAlone) {
-  const std::vector<int> mine = CoresOf(0);
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(mine[0], &one);
-  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-  std::latch named(1), done(1);
-  std::atomic<pid_t> tid{0};
-  std::jthread worker([&] {
-    pthread_setname_np(pthread_self(), "sdtest-0");
-    tid = gettid();
-    named.count_down();
-    done.wait();
-  });
-  named.wait();
-  const std::vector<int> before = CoresOf(tid);
-  EXPECT_EQ(slap::desktop::SpreadWorkerThreads("sdtest-"), 0);
-  EXPECT_EQ(CoresOf(tid), before);
-  done.count_down();
-  worker.join();
+// Threads with the given names, parked until the test ends; the test thread's cores are put
+// back afterwards.
+class RasterThreadsTest : public testing::Test {
+ protected:
+  void Start(std::vector<std::string> names) {
+    names_ = std::move(names);
+    tids_ = std::vector<std::atomic<pid_t>>(names_.size());
+    std::latch named(static_cast<std::ptrdiff_t>(names_.size()));
+    for (size_t i = 0; i < names_.size(); ++i) {
+      threads_.emplace_back([this, i, &named] {
+        pthread_setname_np(pthread_self(), names_[i].c_str());
+        tids_[i] = gettid();
+        named.count_down();
+        done_.wait();
+      });
+    }
+    named.wait();
+  }
+  std::vector<int> CoresOfThread(size_t i) { return CoresOf(tids_[i]); }
+  void TearDown() override {
+    done_.count_down();
+    threads_.clear();
+    Allow(mine_);
+  }
+  const std::vector<int> mine_ = CoresOf(0);
 
-  cpu_set_t all;
-  CPU_ZERO(&all);
-  for (int cpu : mine) CPU_SET(cpu, &all);
-  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+ private:
+  std::vector<std::string> names_;
+  std::vector<std::atomic<pid_t>> tids_;
+  std::latch done_{1};
+  std::vector<std::jthread> threads_;
+};
+
+TEST_F(RasterThreadsTest, OnTwoCoresEachWorkerGetsOneInTurn) {
+  if (mine_.size() < 2) GTEST_SKIP() << "needs two cores";
+  // Three workers on two cores wrap round onto the first again; other names are left alone.
+  Allow({mine_[0], mine_[1]});
+  Start({"sdtest-2", "sdtest-0", "sdtest-1", "sdtest-x", "sdtest-1b", "other-0"});
+  const std::vector<int> both{mine_[0], mine_[1]};
+  RasterThreads workers("sdtest-");
+  EXPECT_EQ(workers.Spread(), 3);
+  const std::vector<int> expected[] = {{mine_[0]}, {mine_[0]}, {mine_[1]}, both, both, both};
+  for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(CoresOfThread(i), expected[i]) << i;
+}
+
+TEST_F(RasterThreadsTest, WithMoreCoresTheCallerKeepsOneWhereverItGoes) {
+  if (mine_.size() < 3) GTEST_SKIP() << "needs three cores";
+  Allow({mine_[0], mine_[1], mine_[2]});
+  Start({"sdtest-0", "sdtest-1", "sdtest-2"});
+  RasterThreads workers("sdtest-");
+  ASSERT_EQ(workers.Spread(), 3);
+  // One core each, two of the three cores between them: the third is the caller's.
+  std::vector<int> used;
+  for (size_t i = 0; i < 3; ++i) {
+    const std::vector<int> cores = CoresOfThread(i);
+    ASSERT_EQ(cores.size(), 1u) << i;
+    if (std::find(used.begin(), used.end(), cores[0]) == used.end()) used.push_back(cores[0]);
+  }
+  EXPECT_EQ(used.size(), 2u);
+  // The caller is moved onto a worker's core: the workers move off it.
+  const int taken = CoresOfThread(0)[0];
+  Allow({taken});
+  workers.KeepOffCaller();
+  for (size_t i = 0; i < 3; ++i) EXPECT_NE(CoresOfThread(i), std::vector<int>{taken}) << i;
+}
+
+TEST_F(RasterThreadsTest, ASingleCoreLeavesEveryThreadAlone) {
+  Allow({mine_[0]});
+  Start({"sdtest-0"});
+  const std::vector<int> before = CoresOfThread(0);
+  RasterThreads workers("sdtest-");
+  EXPECT_EQ(workers.Spread(), 0);
+  workers.KeepOffCaller();
+  EXPECT_EQ(CoresOfThread(0), before);
 }
 
 }  // namespace

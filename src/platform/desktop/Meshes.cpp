@@ -106,27 +106,30 @@ std::vector<ProfilePoint> CapProfile(float centerY, float height, bool top, int 
 
 MeshData Sphere(int detail) {
   MeshData m;
-  const int rings = detail == 0 ? 8 : detail == 1 ? 4 : 3;
-  std::vector<ProfilePoint> profile = CapProfile(0, 0.5f, true, rings);
-  std::vector<ProfilePoint> lower = CapProfile(0, 0.5f, false, rings);
+  constexpr int kRings[kDetailLevels] = {8, 6, 4, 3};
+  constexpr int kSegments[kDetailLevels] = {24, 18, 12, 8};
+  std::vector<ProfilePoint> profile = CapProfile(0, 0.5f, true, kRings[detail]);
+  std::vector<ProfilePoint> lower = CapProfile(0, 0.5f, false, kRings[detail]);
   profile.insert(profile.end(), lower.begin() + 1, lower.end());
-  Revolve(m, profile, detail == 0 ? 24 : detail == 1 ? 12 : 8);
+  Revolve(m, profile, kSegments[detail]);
   return m;
 }
 
 MeshData Capsule(int detail) {
   MeshData m;
-  const int rings = detail == 0 ? 6 : detail == 1 ? 3 : 2;
-  std::vector<ProfilePoint> profile = CapProfile(0.25f, 0.25f, true, rings);
-  std::vector<ProfilePoint> lower = CapProfile(-0.25f, 0.25f, false, rings);
+  constexpr int kRings[kDetailLevels] = {6, 4, 3, 2};
+  constexpr int kSegments[kDetailLevels] = {20, 16, 12, 7};
+  std::vector<ProfilePoint> profile = CapProfile(0.25f, 0.25f, true, kRings[detail]);
+  std::vector<ProfilePoint> lower = CapProfile(-0.25f, 0.25f, false, kRings[detail]);
   profile.insert(profile.end(), lower.begin(), lower.end());
-  Revolve(m, profile, detail == 0 ? 20 : detail == 1 ? 12 : 7);
+  Revolve(m, profile, kSegments[detail]);
   return m;
 }
 
-MeshData Cylinder(bool coarse) {
+MeshData Cylinder(int detail) {
   MeshData m;
-  const int segments = coarse ? 14 : 40;
+  constexpr int kSegments[kDetailLevels] = {40, 24, 14, 14};
+  const int segments = kSegments[detail];
   Revolve(m, {{0.5f, 0.5f, 1, 0}, {0.5f, -0.5f, 1, 0}}, segments);
   Disc(m, 0.5f, 0.5f, true, segments);
   Disc(m, -0.5f, 0.5f, false, segments);
@@ -231,7 +234,7 @@ MeshData Hand(bool coarse) {
     v.ny = n.y;
     v.nz = n.z;
   }
-  const MeshData thumb = Capsule(coarse ? 2 : 1);
+  const MeshData thumb = Capsule(coarse ? 3 : 2);
   const Mat4 place = glm::translate(Mat4(1), Vec3(0, 0.1f, 0.28f)) *
                      glm::rotate(Mat4(1), glm::radians(35.f), Vec3(1, 0, 0)) *
                      glm::scale(Mat4(1), Vec3(0.75f, 0.55f, 0.28f));
@@ -249,12 +252,13 @@ MeshData Hand(bool coarse) {
 }  // namespace
 
 // Rings and segments of the sculpted lathe shapes at each detail.
-constexpr int kLatheRings[kDetailLevels] = {14, 8, 5};
-constexpr int kLatheSegments[kDetailLevels] = {22, 12, 8};
+constexpr int kLatheRings[kDetailLevels] = {14, 10, 8, 5};
+constexpr int kLatheSegments[kDetailLevels] = {22, 18, 12, 8};
 
 MeshData BuildPrimitive(MeshRenderer::Primitive primitive, int detail) {
   detail = std::clamp(detail, 0, kDetailLevels - 1);
-  const bool coarse = detail > 0;
+  // The hand has two: its medium is its fine one.
+  const bool coarse = detail > 1;
   switch (primitive) {
     case MeshRenderer::Primitive::Box:
       return Box();
@@ -263,11 +267,11 @@ MeshData BuildPrimitive(MeshRenderer::Primitive primitive, int detail) {
     case MeshRenderer::Primitive::Capsule:
       return Capsule(detail);
     case MeshRenderer::Primitive::Cylinder:
-      return Cylinder(coarse);
+      return Cylinder(detail);
     case MeshRenderer::Primitive::Plane:
       return Plane();
     case MeshRenderer::Primitive::RoundedBox:
-      return RoundedBox(detail == 0 ? 4 : detail == 1 ? 2 : 1, Vec3(0.22f));
+      return RoundedBox(4 - detail, Vec3(0.22f));
     case MeshRenderer::Primitive::Torso:
       return Lathe(kLatheRings[detail], kLatheSegments[detail], TorsoRadius);
     case MeshRenderer::Primitive::Head:
@@ -281,8 +285,10 @@ MeshData BuildPrimitive(MeshRenderer::Primitive primitive, int detail) {
 int DetailForPixels(Vec3 axisPixels) {
   const float a = axisPixels.x, b = axisPixels.y, c = axisPixels.z;
   const float middle = std::max(std::min(a, b), std::min(std::max(a, b), c));
-  // From about 44 pixels across a ball needs the fine mesh; below about 9 the tiny one will do.
-  return middle < 9 ? 2 : middle < 44 ? 1 : 0;
+  // Each level keeps the silhouette within about a pixel of the true curve up to the next one:
+  // the fine mesh from about 90 pixels across, the medium from 44, the coarse from 9; below that
+  // the tiny one will do.
+  return middle < 9 ? 3 : middle < 44 ? 2 : middle < 90 ? 1 : 0;
 }
 
 void PrimitiveBounds(MeshRenderer::Primitive primitive, Vec3& min, Vec3& max) {

@@ -30,12 +30,13 @@ struct MeshData {
 };
 
 inline constexpr int kPrimitiveCount = 9;
-// Round primitives come in three levels of detail: fine for what is big on screen, coarse for
-// the small parts (hands, ears), tiny for the smallest (the faces' eyes and brows, a far crowd),
-// which would otherwise cost a software rasteriser most of its triangles.
-inline constexpr int kDetailLevels = 3;
+// Round primitives come in four levels of detail: fine for what is big on screen (a close-up, a
+// big window), medium for the fighters' heads and bodies in a small window, coarse for the small
+// parts (hands, ears), tiny for the smallest (the faces' eyes and brows, a far crowd). Each
+// triangle costs a software rasteriser's frame loop about as much as a few hundred pixels.
+inline constexpr int kDetailLevels = 4;
 
-// detail 0 = fine, 1 = coarse, 2 = tiny.
+// detail 0 = fine, 1 = medium, 2 = coarse, 3 = tiny.
 MeshData BuildPrimitive(MeshRenderer::Primitive primitive, int detail = 0);
 
 // The detail to draw a primitive at, from the lengths of its three axes as they appear on

@@ -560,7 +560,7 @@ void SceneRenderer::CollectFaces(Engine& engine, const Presentation& presentatio
     {
       const Vec3 at = Vec3(m * Vec4(c0, 1));
       const float depth = std::max(glm::dot(at - camera_.position, camera_.forward), 0.01f);
-      faceDetail_ = r.y * 2 * pixelsPerUnit_ / depth > 160 ? 1 : 2;
+      faceDetail_ = r.y * 2 * pixelsPerUnit_ / depth > 160 ? 2 : 3;
     }
     const auto onFace = [&](float x, float y, float out) {
       const float z = std::sqrt(std::max(0.05f, 1 - x * x - y * y));

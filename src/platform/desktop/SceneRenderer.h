@@ -141,7 +141,7 @@ class SceneRenderer {
   };
   std::vector<Squash> squashes_;
   float pixelsPerUnit_ = 1;  // at one unit in front of the camera, this frame
-  int faceDetail_ = 2;       // mesh detail of the face being collected
+  int faceDetail_ = 3;       // mesh detail of the face being collected
 };
 
 }  // namespace slap::desktop

@@ -932,10 +932,20 @@ void SceneRenderer::DrawMeshes() {
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  UseMeshProgram(*fighters);
-  drawGroups(opaque_, first);
-  UseMeshProgram(*arena);
-  drawGroups(arena_, arenaFirst);
+  if (arenaFirst_) {
+    // The big flat parts first and the rasteriser set to work on them (most of the pixels, few
+    // triangles) while this thread goes through the fighters' many triangles.
+    UseMeshProgram(*arena);
+    drawGroups(arena_, arenaFirst);
+    glFlush();
+    UseMeshProgram(*fighters);
+    drawGroups(opaque_, first);
+  } else {
+    UseMeshProgram(*fighters);
+    drawGroups(opaque_, first);
+    UseMeshProgram(*arena);
+    drawGroups(arena_, arenaFirst);
+  }
   if (!order.empty()) {
     UseMeshProgram(*fighters);
     glEnable(GL_BLEND);

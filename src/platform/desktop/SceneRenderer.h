@@ -50,6 +50,10 @@ class SceneRenderer {
   // The presentation adds its camera effects and tells the faces how long ago they were struck.
   void Draw(Engine& engine, int width, int height, const Presentation& presentation);
   const CameraView& camera() const { return camera_; }
+  // On a software rasteriser, which draws on worker threads once flushed: the arena first and
+  // flushed, so its pixels are drawn while the fighters' vertices are still being worked out.
+  // Otherwise the fighters come first and hide the floor behind them before it is lit.
+  void SetArenaFirst(bool first) { arenaFirst_ = first; }
 
  private:
   struct MeshInstance {
@@ -142,6 +146,7 @@ class SceneRenderer {
   std::vector<Squash> squashes_;
   float pixelsPerUnit_ = 1;  // at one unit in front of the camera, this frame
   int faceDetail_ = 3;       // mesh detail of the face being collected
+  bool arenaFirst_ = false;
 };
 
 }  // namespace slap::desktop

@@ -281,6 +281,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     log.Error("Window: " + error);
     return 1;
   }
+  scene.SetArenaFirst(software);
   glFrontFace(GL_CW);  // our meshes wind counter-clockwise about outward normals; see Meshes.h
   ui.Warm();
   desktop::RasterThreads rasterThreads;

@@ -306,7 +306,8 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
 
   int windowW = 0, windowH = 0, drawW = 0, drawH = 0;
   bool fullscreen = options.fullscreen;
-  bool warmTarget = software && target.automatic();
+  // Set after the first frame is on screen (see drawFrame).
+  bool warmTarget = false;
   auto drawFrame = [&] {
     multisample.Begin(drawW, drawH);
     glDisable(GL_SCISSOR_TEST);
@@ -330,9 +331,10 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       glScissor(vx, vy, vw, vh);
       int sw = vw, sh = vh;
       if (warmTarget) {
-        // Once, before the first frame: the scene through the offscreen target as well, so the
+        // Once, in the second frame: the scene through the offscreen target as well, so the
         // rasteriser builds its code for drawing there now, not mid-match when frames first
-        // run late. What it draws is covered by the frame itself.
+        // run late. What it draws is covered by the frame itself. Not in the first frame, which
+        // a player waits for.
         warmTarget = false;
         target.BeginAt(desktop::SceneScale::kSteps[desktop::SceneScale::kStepCount - 1], vw, vh,
                        multisample.framebuffer(), sw, sh);
@@ -472,6 +474,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     lastSwap = swapped;
     if (allocations) allocations->FrameEnded(frame > startup, frame);
     if (frame == 1) {
+      warmTarget = software && target.automatic();
       if (options.stats) {
         log.Info("Window: first frame " +
                  std::to_string(std::lround(MillisecondsSince(kProgramLoaded))) +

@@ -26,6 +26,8 @@ class RasterThreads {
   // Once a frame, on the frame loop: when the scheduler has moved the calling thread onto a
   // worker's core, the workers move off it again. Does nothing unless Spread placed workers.
   void KeepOffCaller();
+  // Whether the calling thread has a core to itself (Spread placed workers on more than two).
+  bool callerHasCore() const { return callerCore_ >= 0; }
 
  private:
   void Place();

@@ -281,7 +281,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     log.Error("Window: " + error);
     return 1;
   }
-  scene.SetArenaFirst(software);
+
   glFrontFace(GL_CW);  // our meshes wind counter-clockwise about outward normals; see Meshes.h
   ui.Warm();
   desktop::RasterThreads rasterThreads;
@@ -291,6 +291,10 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       log.Info("Window: " + std::to_string(spread) + " rasteriser threads, one to a core");
     }
   }
+  // With a core of its own this thread can go on with the next draws while the workers draw
+  // the last ones, when it hands them over early; on fewer cores that only adds to their work.
+  const bool overlap = software && rasterThreads.callerHasCore();
+  scene.SetArenaFirst(overlap);
 
   desktop::Sound sound;
   sound.Start(engine, options.muted);
@@ -353,9 +357,9 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
         target.Begin(vw, vh, multisample.framebuffer(), sw, sh);
         scene.Draw(engine, sw, sh, presentation);
         target.End(multisample.framebuffer(), vx, vy, vw, vh);
-        // A software rasteriser starts on the 3D now, on its worker threads, while this one
-        // goes on to the interface; otherwise the whole frame waits for the swap.
-        if (software) glFlush();
+        // The rasteriser starts on the 3D now, on its worker threads, while this one goes on to
+        // the interface; otherwise the whole frame waits for the swap.
+        if (overlap) glFlush();
       }
       glViewport(vx, vy, vw, vh);
       glEnable(GL_SCISSOR_TEST);

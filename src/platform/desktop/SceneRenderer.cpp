@@ -993,6 +993,39 @@ void SceneRenderer::DrawQuads(Range range, const Mat4& viewProjection, bool dept
   glDepthMask(GL_TRUE);
 }
 
+void SceneRenderer::Warm() {
+  for (auto& list : opaque_) list.clear();
+  for (auto& list : arena_) list.clear();
+  transparent_.clear();
+  transparentPrimitive_.clear();
+  quads_.clear();
+  // Tiny and behind the camera: clipped before a pixel is touched.
+  const Vec3 behind = camera_.position - camera_.forward * 10.f;
+  const Mat4 model = glm::scale(glm::translate(Mat4(1), behind), Vec3(0.001f));
+  const int box = static_cast<int>(MeshRenderer::Primitive::Box) * kDetailLevels;
+  AddMesh(model, {1, 1, 1, 1}, opaque_[box]);
+  AddMesh(model, {1, 1, 1, 1}, arena_[box]);
+  AddMesh(model, {1, 1, 1, 0.5f}, transparent_);
+  transparentPrimitive_.push_back(box);
+  for (int shape = 0; shape < kShapeCount; ++shape) {
+    AddQuad(behind, Vec3(0.001f, 0, 0), Vec3(0, 0.001f, 0), {1, 1, 1, 1}, static_cast<Shape>(shape),
+            false);
+  }
+  GLint box4[4];
+  glGetIntegerv(GL_SCISSOR_BOX, box4);
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  DrawMeshes();
+  quadInstances_.Upload(quads_.data(), quads_.size() * sizeof(QuadInstance));
+  const Range all{0, quads_.size()};
+  DrawQuads(all, camera_.viewProjection, true);
+  DrawQuads(all, camera_.viewProjection, false);
+  glBindVertexArray(0);
+  glScissor(box4[0], box4[1], box4[2], box4[3]);
+  if (!scissor) glDisable(GL_SCISSOR_TEST);
+}
+
 void SceneRenderer::Draw(Engine& engine, int width, int height, const Presentation& presentation) {
   const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
   camera_ = CameraView::FromScene(engine, aspect, presentation.camera());

@@ -50,6 +50,11 @@ class SceneRenderer {
   // The presentation adds its camera effects and tells the faces how long ago they were struck.
   void Draw(Engine& engine, int width, int height, const Presentation& presentation);
   const CameraView& camera() const { return camera_; }
+  // Draws one thing with every program and state the 3D uses into the bound framebuffer, under
+  // a one-pixel scissor and out of sight: a software rasteriser builds its code for each when
+  // first drawn, which stalls a frame mid-match (the first knockout, the first flare) unless it
+  // was done here. Call it after a Draw, with that frame's camera and lights.
+  void Warm();
   // On a software rasteriser, which draws on worker threads once flushed: the arena first and
   // flushed, so its pixels are drawn while the fighters' vertices are still being worked out.
   // Otherwise the fighters come first and hide the floor behind them before it is lit.

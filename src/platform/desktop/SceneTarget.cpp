@@ -22,7 +22,9 @@ in vec2 vUv;
 uniform sampler2D uScene;
 out vec4 fragColor;
 void main() {
-  fragColor = texture(uScene, vUv);
+  // The target has no smaller levels: textureLod spares a software rasteriser working out a
+  // level of detail for every pixel.
+  fragColor = textureLod(uScene, vUv, 0.0);
 }
 )";
 

@@ -311,7 +311,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
   int windowW = 0, windowH = 0, drawW = 0, drawH = 0;
   bool fullscreen = options.fullscreen;
   // Set after the first frame is on screen (see drawFrame).
-  bool warmTarget = false;
+  bool warm = false;
   auto drawFrame = [&] {
     multisample.Begin(drawW, drawH);
     glDisable(GL_SCISSOR_TEST);
@@ -334,21 +334,25 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(vx, vy, vw, vh);
       int sw = vw, sh = vh;
-      if (warmTarget) {
-        // Once, in the second frame: the scene through the offscreen target as well, so the
-        // rasteriser builds its code for drawing there now, not mid-match when frames first
-        // run late. What it draws is covered by the frame itself. Not in the first frame, which
-        // a player waits for.
-        warmTarget = false;
-        target.BeginAt(desktop::SceneScale::kSteps[desktop::SceneScale::kStepCount - 1], vw, vh,
-                       multisample.framebuffer(), sw, sh);
-        scene.Draw(engine, sw, sh, presentation);
-        target.End(multisample.framebuffer(), vx, vy, vw, vh);
-        glViewport(vx, vy, vw, vh);
-        glScissor(vx, vy, vw, vh);
-        glEnable(GL_SCISSOR_TEST);
-        sw = vw;
-        sh = vh;
+      if (warm) {
+        // Once, in the second frame (not the first, which a player waits for): every program
+        // and state of the 3D drawn once, in the window and through the offscreen target, so
+        // the rasteriser builds its code for them now, not mid-match when an effect first shows
+        // or frames first run late. What it draws is covered by the frame itself.
+        warm = false;
+        if (target.automatic()) {
+          target.BeginAt(desktop::SceneScale::kSteps[desktop::SceneScale::kStepCount - 1], vw, vh,
+                         multisample.framebuffer(), sw, sh);
+          scene.Draw(engine, sw, sh, presentation);
+          scene.Warm();
+          target.End(multisample.framebuffer(), vx, vy, vw, vh);
+          glViewport(vx, vy, vw, vh);
+          glScissor(vx, vy, vw, vh);
+          glEnable(GL_SCISSOR_TEST);
+          sw = vw;
+          sh = vh;
+        }
+        scene.Warm();
       }
       const std::vector<OverlayItem>& items = overlayItems.Finish();
       // A full-screen advert hides the game: its 3D is not drawn at all then (the interface
@@ -478,7 +482,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     lastSwap = swapped;
     if (allocations) allocations->FrameEnded(frame > startup, frame);
     if (frame == 1) {
-      warmTarget = software && target.automatic();
+      warm = software;
       if (options.stats) {
         log.Info("Window: first frame " +
                  std::to_string(std::lround(MillisecondsSince(kProgramLoaded))) +

@@ -67,13 +67,16 @@ void RasterThreads::KeepOffCaller() {
 
 void RasterThreads::Place() {
 #ifdef __linux__
-  std::vector<int> cores = cores_;
-  const auto mine = std::find(cores.begin(), cores.end(), callerCore_);
-  if (mine != cores.end()) cores.erase(mine);
+  // The cores in turn, leaving out the caller's; no allocation, as this runs on the frame loop.
+  const auto mine = std::find(cores_.begin(), cores_.end(), callerCore_);
+  const size_t skip = static_cast<size_t>(mine - cores_.begin());  // cores_.size() if none
+  const size_t count = cores_.size() - (mine != cores_.end() ? 1 : 0);
   for (size_t n = 0; n < workers_.size(); ++n) {
+    size_t k = n % count;
+    if (k >= skip) ++k;
     cpu_set_t one;
     CPU_ZERO(&one);
-    CPU_SET(cores[n % cores.size()], &one);
+    CPU_SET(cores_[k], &one);
     // A worker that has gone (the driver shut down) is skipped.
     sched_setaffinity(workers_[n], sizeof one, &one);
   }

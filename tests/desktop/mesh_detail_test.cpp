@@ -30,18 +30,23 @@ TEST(MeshDetail, FollowsTheGirthOnScreenNotTheLength) {
 
 TEST(MeshDetail, EveryLevelOfARoundPrimitiveHasFewerTrianglesThanTheOneAbove) {
   using slap::MeshRenderer;
-  for (auto primitive : {MeshRenderer::Primitive::Sphere, MeshRenderer::Primitive::Capsule,
-                         MeshRenderer::Primitive::Cylinder, MeshRenderer::Primitive::RoundedBox,
-                         MeshRenderer::Primitive::Torso, MeshRenderer::Primitive::Head}) {
+  using P = MeshRenderer::Primitive;
+  // The levels that keep the one above: the cylinder's tiny is its coarse, and the rounded box
+  // keeps four cells a face down to medium (fewer cut its rounded edges into bevels).
+  struct Case {
+    P primitive;
+    int sameAsAbove;  // -1: none
+  };
+  for (const Case& c : {Case{P::Sphere, -1}, Case{P::Capsule, -1}, Case{P::Cylinder, 3},
+                        Case{P::RoundedBox, 1}, Case{P::Torso, -1}, Case{P::Head, -1}}) {
     size_t above = SIZE_MAX;
     for (int detail = 0; detail < slap::desktop::kDetailLevels; ++detail) {
-      const slap::desktop::MeshData mesh = slap::desktop::BuildPrimitive(primitive, detail);
+      const slap::desktop::MeshData mesh = slap::desktop::BuildPrimitive(c.primitive, detail);
       const size_t triangles = mesh.indices.size() / 3;
-      // The cylinder's tiny level is its coarse one.
-      if (primitive == MeshRenderer::Primitive::Cylinder && detail == 3) {
-        EXPECT_EQ(triangles, above);
+      if (detail == c.sameAsAbove) {
+        EXPECT_EQ(triangles, above) << static_cast<int>(c.primitive) << " at " << detail;
       } else {
-        EXPECT_LT(triangles, above) << static_cast<int>(primitive) << " at " << detail;
+        EXPECT_LT(triangles, above) << static_cast<int>(c.primitive) << " at " << detail;
       }
       above = triangles;
     }

@@ -271,7 +271,9 @@ MeshData BuildPrimitive(MeshRenderer::Primitive primitive, int detail) {
     case MeshRenderer::Primitive::Plane:
       return Plane();
     case MeshRenderer::Primitive::RoundedBox:
-      return RoundedBox(4 - detail, Vec3(0.22f));
+      // Fewer than four cells a face cut the rounded edges into flat bevels, which show parts
+      // fitted inside (a belt inside the shorts): the medium level keeps the fine one.
+      return RoundedBox(detail <= 1 ? 4 : 4 - detail, Vec3(0.22f));
     case MeshRenderer::Primitive::Torso:
       return Lathe(kLatheRings[detail], kLatheSegments[detail], TorsoRadius);
     case MeshRenderer::Primitive::Head:

@@ -48,8 +48,7 @@ int RasterThreads::Spread() {
   for (const auto& worker : found) workers_.push_back(worker.second);
   if (workers_.empty()) return 0;
   if (cores_.size() > 2) callerCore_ = sched_getcpu();
-  Place();
-  return static_cast<int>(workers_.size());
+  return Place();
 #else
   return 0;
 #endif
@@ -65,7 +64,8 @@ void RasterThreads::KeepOffCaller() {
 #endif
 }
 
-void RasterThreads::Place() {
+int RasterThreads::Place() {
+  int placed = 0;
 #ifdef __linux__
   // The cores in turn, leaving out the caller's; no allocation, as this runs on the frame loop.
   const auto mine = std::find(cores_.begin(), cores_.end(), callerCore_);
@@ -78,9 +78,10 @@ void RasterThreads::Place() {
     CPU_ZERO(&one);
     CPU_SET(cores_[k], &one);
     // A worker that has gone (the driver shut down) is skipped.
-    sched_setaffinity(workers_[n], sizeof one, &one);
+    if (sched_setaffinity(workers_[n], sizeof one, &one) == 0) ++placed;
   }
 #endif
+  return placed;
 }
 
 }  // namespace slap::desktop

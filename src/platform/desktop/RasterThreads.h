@@ -7,8 +7,10 @@
 // core to itself, so that it can go on with the next draws while the workers draw the last ones.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace slap::desktop {
@@ -30,7 +32,7 @@ class RasterThreads {
   bool callerHasCore() const { return callerCore_ >= 0; }
 
  private:
-  void Place();
+  int Place();  // how many workers it placed
   std::string prefix_;
   std::vector<int> cores_;      // the process's cores
   std::vector<pid_t> workers_;  // by worker number

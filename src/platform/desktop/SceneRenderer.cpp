@@ -1011,8 +1011,8 @@ void SceneRenderer::Warm() {
     AddQuad(behind, Vec3(0.001f, 0, 0), Vec3(0, 0.001f, 0), {1, 1, 1, 1}, static_cast<Shape>(shape),
             false);
   }
-  GLint box4[4];
-  glGetIntegerv(GL_SCISSOR_BOX, box4);
+  GLint scissorBox[4];
+  glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
   const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, 1, 1);
@@ -1022,7 +1022,7 @@ void SceneRenderer::Warm() {
   DrawQuads(all, camera_.viewProjection, true);
   DrawQuads(all, camera_.viewProjection, false);
   glBindVertexArray(0);
-  glScissor(box4[0], box4[1], box4[2], box4[3]);
+  glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
   if (!scissor) glDisable(GL_SCISSOR_TEST);
 }
 

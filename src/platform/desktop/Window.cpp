@@ -281,7 +281,6 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     log.Error("Window: " + error);
     return 1;
   }
-
   glFrontFace(GL_CW);  // our meshes wind counter-clockwise about outward normals; see Meshes.h
   ui.Warm();
   desktop::RasterThreads rasterThreads;
@@ -293,7 +292,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
   }
   // With a core of its own this thread can go on with the next draws while the workers draw
   // the last ones, when it hands them over early; on fewer cores that only adds to their work.
-  const bool overlap = software && rasterThreads.callerHasCore();
+  const bool overlap = rasterThreads.callerHasCore();
   scene.SetArenaFirst(overlap);
 
   desktop::Sound sound;

@@ -5,6 +5,7 @@
 // there.
 #define STB_IMAGE_IMPLEMENTATION
 #include <dlfcn.h>
+#include <sched.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <unistd.h>
@@ -415,6 +416,44 @@ TEST_F(WindowSmokeTest, ScriptedSlapLandsWhereTheSceneSays) {
             std::string::npos)
       << lastOut_;
   EXPECT_TRUE(replay.log->Contains("Power Bar")) << "the slap should have landed by this frame";
+}
+
+// With more than two cores the window has a depth buffer and the full-size 3D is drawn straight
+// into it; with two or fewer it has none, and the 3D goes through a target of its own with the
+// interface and is copied. A player must not see which. (On a machine of two cores both runs
+// take the second way.)
+TEST_F(WindowSmokeTest, TheFrameLooksTheSameOnOneCore) {
+  const fs::path script = dir_ / "duel.script";
+  std::ofstream(script) << "1.0 click BtnTabToPlay\n2.5 down 540 1100\n3.2 up 540 1100\n";
+  const slap::app::RunOptions options = Options(script.string());
+  const ChildResult many = RunGame(options, 540, 960, 242, dir_ / "many.png");
+  ASSERT_TRUE(many.exited && many.status == 0) << many.out << many.err;
+
+  // The child takes this thread's cores: the first of them alone.
+  cpu_set_t all, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &all)) ++first;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const ChildResult few = RunGame(options, 540, 960, 242, dir_ / "few.png");
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  ASSERT_TRUE(few.exited && few.status == 0) << few.out << few.err;
+
+  Image a, b;
+  ASSERT_TRUE(LoadPng(dir_ / "many.png", a));
+  ASSERT_TRUE(LoadPng(dir_ / "few.png", b));
+  ASSERT_EQ(a.rgb.size(), b.rgb.size());
+  // Two depth buffers of the same precision may still settle a few edges where two surfaces
+  // meet differently; anything more is a different picture.
+  size_t differing = 0;
+  for (size_t i = 0; i < a.rgb.size(); i += 3) {
+    int most = 0;
+    for (size_t k = 0; k < 3; ++k) most = std::max(most, std::abs(a.rgb[i + k] - b.rgb[i + k]));
+    if (most > 24) ++differing;
+  }
+  EXPECT_LT(differing, a.rgb.size() / 3 / 2000) << "pixels that differ by more than 24 of 255";
 }
 
 // Hit-stop, slow motion, shake, punch-in, damage numbers and flying coins are the window's alone.

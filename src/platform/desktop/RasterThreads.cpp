@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <thread>
 #include <utility>
 
 #ifdef __linux__
@@ -52,6 +53,15 @@ int RasterThreads::Spread() {
 #else
   return 0;
 #endif
+}
+
+int RasterThreads::CoresAllowed() {
+#ifdef __linux__
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+#endif
+  return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 }
 
 void RasterThreads::KeepOffCaller() {

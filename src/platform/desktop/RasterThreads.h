@@ -30,6 +30,9 @@ class RasterThreads {
   void KeepOffCaller();
   // Whether the calling thread has a core to itself (Spread placed workers on more than two).
   bool callerHasCore() const { return callerCore_ >= 0; }
+  // How many cores the process may run on (at least 1); Spread leaves the caller a core of its
+  // own when there are more than two.
+  static int CoresAllowed();
 
  private:
   int Place();  // how many workers it placed

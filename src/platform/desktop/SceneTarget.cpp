@@ -17,14 +17,15 @@ void main() {
   gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
+// Nothing but the plain texture(): llvmpipe then draws it on its fast 8-bit path (into a frame
+// without depth, from a BGRA texture), several times cheaper than its general one. An explicit
+// level (textureLod), any arithmetic or a depth buffer in the window rules that path out.
 const char* kStretchFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uScene;
 out vec4 fragColor;
 void main() {
-  // The target has no smaller levels: textureLod spares a software rasteriser working out a
-  // level of detail for every pixel.
-  fragColor = textureLod(uScene, vUv, 0.0);
+  fragColor = texture(uScene, vUv);
 }
 )";
 
@@ -43,26 +44,36 @@ void SceneTarget::Release() {
   width_ = height_ = 0;
 }
 
-void SceneTarget::Begin(int width, int height, GLuint framebuffer, int& drawWidth,
+void SceneTarget::Begin(int width, int height, GLuint framebuffer, bool direct, int& drawWidth,
                         int& drawHeight) {
-  BeginAt(scale_.scale(), width, height, framebuffer, drawWidth, drawHeight);
+  BeginAt(scale_.scale(), width, height, framebuffer, direct, drawWidth, drawHeight);
 }
 
-void SceneTarget::BeginAt(float scale, int width, int height, GLuint framebuffer, int& drawWidth,
-                          int& drawHeight) {
+void SceneTarget::BeginAt(float scale, int width, int height, GLuint framebuffer, bool direct,
+                          int& drawWidth, int& drawHeight) {
   bound_ = false;
   drawWidth = width;
   drawHeight = height;
-  if (scale >= 0.999f || width <= 0 || height <= 0) return;
-  const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
-  const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
+  const bool full = scale >= 0.999f;
+  if ((direct && full) || width <= 0 || height <= 0) return;
+  const int w = full ? width : std::max(1, static_cast<int>(std::lround(width * scale)));
+  const int h = full ? height : std::max(1, static_cast<int>(std::lround(height * scale)));
   if (w != width_ || h != height_) {
     Release();
     glGenTextures(1, &color_);
     glBindTexture(GL_TEXTURE_2D, color_);
+#ifdef GL_BGRA
+    // Unsized, with BGRA bytes: the driver then keeps it as BGRA, the one layout llvmpipe's fast
+    // path samples.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+#else
+    // OpenGL ES (the browser build) knows no BGRA.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+#endif
+    // At the canvas's size each pixel takes its own texel: nearest lets the fast path copy rows.
+    const GLint filter = full ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -76,7 +87,8 @@ void SceneTarget::BeginAt(float scale, int width, int height, GLuint framebuffer
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     if (!complete) {
-      // No offscreen target here: full size, for good.
+      // No offscreen target here (every OpenGL 3.3 driver must offer this one): full size,
+      // straight into the frame, for good.
       Release();
       scale_.Fix(1);
       return;
@@ -90,11 +102,25 @@ void SceneTarget::BeginAt(float scale, int width, int height, GLuint framebuffer
   drawWidth = w;
   drawHeight = h;
   bound_ = true;
+  full_ = full;
 }
 
-void SceneTarget::End(GLuint framebuffer, int x, int y, int width, int height) {
+void SceneTarget::EndScene(GLuint framebuffer, int x, int y, int width, int height) {
+  if (!bound_ || full_) return;
+  bound_ = false;
+  Stretch(framebuffer, x, y, width, height);
+}
+
+void SceneTarget::EndFrame(GLuint framebuffer, int x, int y, int width, int height) {
   if (!bound_) return;
   bound_ = false;
+  // Drawn like the stretch, not blitted: at the same size the fast path copies it as it stands,
+  // where llvmpipe blits through its general path.
+  glDisable(GL_SCISSOR_TEST);
+  Stretch(framebuffer, x, y, width, height);
+}
+
+void SceneTarget::Stretch(GLuint framebuffer, int x, int y, int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   if (!stretchVao_) {
     std::string error;

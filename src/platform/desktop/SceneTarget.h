@@ -1,7 +1,10 @@
-// Where the 3D part of the frame is drawn when it has to be cheaper than the window's own size:
-// an offscreen colour and depth target at a fraction of the canvas, stretched onto the window
-// with a linear filter before the interface is drawn on top at full size. The fraction follows
-// the frame time (SceneScale.h).
+// Where the 3D part of the frame is drawn: an offscreen colour and depth target of the canvas's
+// size, the interface drawn over it there and the whole copied onto the window once; or, when
+// frames run late, a target at a fraction of the canvas (SceneScale.h), stretched onto the
+// window with a linear filter before the interface is drawn on top at full size. The window has
+// no depth buffer: on a software rasteriser that lets the stretch and the interface's plain
+// quads take its fast path. A frame with a depth buffer of its own (the multisampled one) gets
+// the full-size 3D drawn straight into it.
 #pragma once
 
 #include "platform/desktop/GlProgram.h"
@@ -21,25 +24,36 @@ class SceneTarget {
   SceneTarget& operator=(const SceneTarget&) = delete;
 
   // The size to draw the scene at for a canvas of `width` x `height` pixels, and binds the
-  // target for it (or leaves `framebuffer`, the frame's own, bound at full size).
-  void Begin(int width, int height, GLuint framebuffer, int& drawWidth, int& drawHeight);
+  // target for it; or, when `direct` (`framebuffer`, the frame's own, has a depth buffer) and
+  // the scale is full, leaves the frame bound.
+  void Begin(int width, int height, GLuint framebuffer, bool direct, int& drawWidth,
+             int& drawHeight);
   // The same at a scale of the caller's choice (the policy's own left as it is).
-  void BeginAt(float scale, int width, int height, GLuint framebuffer, int& drawWidth,
+  void BeginAt(float scale, int width, int height, GLuint framebuffer, bool direct, int& drawWidth,
                int& drawHeight);
   // Whether the scale follows the frame time.
   bool automatic() const { return scale_.automatic(); }
-  // Stretches what was drawn onto `framebuffer` at (x, y, width, height), unless it was drawn
-  // there directly.
-  void End(GLuint framebuffer, int x, int y, int width, int height);
-  // How long the last frame took to draw and show, in seconds.
+  // After the 3D: a picture smaller than the canvas is stretched onto `framebuffer` at
+  // (x, y, width, height), which is left bound for the interface. A full-size one keeps the
+  // target bound: the interface is drawn into it (holdsFrame), and EndFrame copies both.
+  void EndScene(GLuint framebuffer, int x, int y, int width, int height);
+  // Whether the frame's interface goes into the target (at 0, 0, the canvas's size).
+  bool holdsFrame() const { return bound_; }
+  // After the interface: the full-size target copied onto `framebuffer` at (x, y, width,
+  // height), which is left bound. Nothing when the target is not bound.
+  void EndFrame(GLuint framebuffer, int x, int y, int width, int height);
+  // How long the last frame took, in seconds: to draw it, or to draw and show it.
   void FrameTook(double seconds) { scale_.FrameTook(seconds); }
   float scale() const { return scale_.scale(); }
 
  private:
   void Release();
+  // The target drawn over `framebuffer` at (x, y, width, height), filtered.
+  void Stretch(GLuint framebuffer, int x, int y, int width, int height);
   SceneScale scale_;
   int width_ = 0, height_ = 0;  // of the target, 0 when none is made
   bool bound_ = false;
+  bool full_ = false;  // bound at the canvas's own size
   GLuint framebuffer_ = 0, color_ = 0, depth_ = 0;
   GlProgram stretch_;
   GLuint stretchVao_ = 0;

@@ -113,13 +113,13 @@ class Session {
   SDL_GLContext context = nullptr;
 };
 
-bool CreateWindowAndContext(Session& s, int width, int height, bool fullscreen,
+bool CreateWindowAndContext(Session& s, int width, int height, bool fullscreen, bool depth,
                             std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth ? 24 : 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   s.window = SDL_CreateWindow("slapduel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
@@ -246,7 +246,12 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     if (options.height > 0) height = options.height;
   }
   std::string error;
-  if (!CreateWindowAndContext(session, width, height, options.fullscreen, error)) {
+  // A window with a depth buffer takes the full-size 3D straight in. One without has it drawn
+  // into a target and copied (SceneTarget.h), which costs a pass, but lets a software
+  // rasteriser stretch a smaller 3D onto it on its fast path, about twice as fast. That pays
+  // where frames are bound to run late: with no core to spare for the frame loop.
+  const bool windowDepth = desktop::RasterThreads::CoresAllowed() > 2;
+  if (!CreateWindowAndContext(session, width, height, options.fullscreen, windowDepth, error)) {
     log.Error("Could not open an OpenGL 3.3 window: " + error);
     return 1;
   }
@@ -265,6 +270,15 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
   log.Info(std::string("Window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
            " on " + renderer);
   const bool software = desktop::Multisample::IsSoftware(renderer);
+  // What the window really got (a driver may add a depth buffer that was not asked for).
+  GLint depthType = GL_NONE, depthBits = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthType);
+  if (depthType != GL_NONE) {
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+  }
+  const bool windowHasDepth = depthBits > 0;
   desktop::Multisample multisample(desktop::Multisample::Choose(options.msaa, renderer));
 
   // On a software rasteriser the 3D scene shrinks when frames run late: to stay within the
@@ -287,7 +301,9 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
   if (software) {
     const int spread = rasterThreads.Spread();
     if (options.stats) {
-      log.Info("Window: " + std::to_string(spread) + " rasteriser threads, one to a core");
+      log.Info("Window: " + std::to_string(spread) + " rasteriser threads, one to a core; " +
+               (windowHasDepth ? "the 3D at full size straight into the window"
+                               : "the 3D through a target of its own"));
     }
   }
   // With a core of its own this thread can go on with the next draws while the workers draw
@@ -332,44 +348,58 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       glViewport(vx, vy, vw, vh);
       glEnable(GL_SCISSOR_TEST);
       glScissor(vx, vy, vw, vh);
-      int sw = vw, sh = vh;
-      if (warm) {
-        // Once, in the second frame (not the first, which a player waits for): every program
-        // and state of the 3D drawn once, in the window and through the offscreen target, so
-        // the rasteriser builds its code for them now, not mid-match when an effect first shows
-        // or frames first run late. What it draws is covered by the frame itself.
-        warm = false;
-        if (target.automatic()) {
-          target.BeginAt(desktop::SceneScale::kSteps[desktop::SceneScale::kStepCount - 1], vw, vh,
-                         multisample.framebuffer(), sw, sh);
-          scene.Draw(engine, sw, sh, presentation);
-          scene.Warm();
-          target.End(multisample.framebuffer(), vx, vy, vw, vh);
-          glViewport(vx, vy, vw, vh);
-          glScissor(vx, vy, vw, vh);
-          glEnable(GL_SCISSOR_TEST);
-          sw = vw;
-          sh = vh;
-        }
-        scene.Warm();
-      }
       const std::vector<OverlayItem>& items = overlayItems.Finish();
+      // The full-size 3D goes straight into a frame with a depth buffer: the multisampled one,
+      // or the window when it has one.
+      const GLuint frameBuffer = multisample.framebuffer();
+      const bool direct = frameBuffer != 0 || windowHasDepth;
+      if (warm && target.automatic()) {
+        // Once, in the second frame, the 3D also at the smallest scale, with every program and
+        // state (below), and stretched, so that the code for these is built now rather than
+        // when frames first run late; the frame itself covers it.
+        int sw = vw, sh = vh;
+        target.BeginAt(desktop::SceneScale::kSteps[desktop::SceneScale::kStepCount - 1], vw, vh,
+                       frameBuffer, direct, sw, sh);
+        scene.Draw(engine, sw, sh, presentation);
+        scene.Warm();
+        target.EndScene(frameBuffer, vx, vy, vw, vh);
+      }
       // A full-screen advert hides the game: its 3D is not drawn at all then (the interface
       // renderer leaves out the game's widgets likewise).
       if (CoveringItem(items) < 0) {
-        target.Begin(vw, vh, multisample.framebuffer(), sw, sh);
-        scene.Draw(engine, sw, sh, presentation);
-        target.End(multisample.framebuffer(), vx, vy, vw, vh);
+        int sw = vw, sh = vh;
+        target.Begin(vw, vh, frameBuffer, direct, sw, sh);
+        if (warm) {
+          // Once, in the second frame (not the first, which a player waits for): every program
+          // and state drawn once into the target, the interface's before the scene clears it,
+          // so the rasteriser builds its code for them now, not mid-match when an effect or a
+          // widget first shows. What they draw is covered by the frame itself.
+          if (target.holdsFrame()) ui.Warm();
+          scene.Draw(engine, sw, sh, presentation);
+          scene.Warm();
+          warm = false;
+        } else {
+          scene.Draw(engine, sw, sh, presentation);
+        }
+        target.EndScene(frameBuffer, vx, vy, vw, vh);
         // The rasteriser starts on the 3D now, on its worker threads, while this one goes on to
         // the interface; otherwise the whole frame waits for the swap.
         if (overlap) glFlush();
       }
-      glViewport(vx, vy, vw, vh);
+      // Into the target at full size (it is copied onto the frame with the 3D), else straight
+      // into the frame.
+      if (target.holdsFrame()) {
+        glViewport(0, 0, vw, vh);
+        glScissor(0, 0, vw, vh);
+      } else {
+        glViewport(vx, vy, vw, vh);
+        glScissor(vx, vy, vw, vh);
+      }
       glEnable(GL_SCISSOR_TEST);
-      glScissor(vx, vy, vw, vh);
       presentation.SetView(scene.camera().viewProjection);
       ui.Draw(engine, items);
       glDisable(GL_SCISSOR_TEST);
+      target.EndFrame(frameBuffer, vx, vy, vw, vh);
     }
     multisample.End(drawW, drawH);
   };
@@ -462,9 +492,10 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     drawFrame();
     if (software) {
       // A software rasteriser draws when it is flushed: finishing here times the drawing alone,
-      // without the wait for the display.
+      // without the wait for the display. Without vsync the swap is no wait but a copy onto the
+      // screen that every frame pays: then the frame is timed to the end of it (below).
       glFinish();
-      target.FrameTook(std::chrono::duration<double>(Clock::now() - drawStart).count());
+      if (vsync) target.FrameTook(std::chrono::duration<double>(Clock::now() - drawStart).count());
     }
     ++frame;
     if (options.frames > 0 && frame >= options.frames) {
@@ -477,6 +508,8 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     if (options.finished && options.finished()) running = false;
     SDL_GL_SwapWindow(session.window);
     const Clock::time_point swapped = Clock::now();
+    if (software && !vsync)
+      target.FrameTook(std::chrono::duration<double>(swapped - drawStart).count());
     if (frame > startup) frameStats.Add(std::chrono::duration<double>(swapped - lastSwap).count());
     lastSwap = swapped;
     if (allocations) allocations->FrameEnded(frame > startup, frame);

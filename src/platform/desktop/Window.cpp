@@ -327,7 +327,11 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
   bool fullscreen = options.fullscreen;
   // Set after the first frame is on screen (see drawFrame).
   bool warm = false;
+  // Whether the last frame drew the 3D: one that did not (under a full-screen advert) says
+  // nothing of what the 3D costs, and must not make the 3D scale step up for when it is back.
+  bool drewScene = false;
   auto drawFrame = [&] {
+    drewScene = false;
     multisample.Begin(drawW, drawH);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, drawW, drawH);
@@ -366,7 +370,8 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       }
       // A full-screen advert hides the game: its 3D is not drawn at all then (the interface
       // renderer leaves out the game's widgets likewise).
-      if (CoveringItem(items) < 0) {
+      drewScene = CoveringItem(items) < 0;
+      if (drewScene) {
         int sw = vw, sh = vh;
         target.Begin(vw, vh, frameBuffer, direct, sw, sh);
         if (warm) {
@@ -495,7 +500,8 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       // without the wait for the display. Without vsync the swap is no wait but a copy onto the
       // screen that every frame pays: then the frame is timed to the end of it (below).
       glFinish();
-      if (vsync) target.FrameTook(std::chrono::duration<double>(Clock::now() - drawStart).count());
+      if (vsync && drewScene)
+        target.FrameTook(std::chrono::duration<double>(Clock::now() - drawStart).count());
     }
     ++frame;
     if (options.frames > 0 && frame >= options.frames) {
@@ -508,7 +514,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     if (options.finished && options.finished()) running = false;
     SDL_GL_SwapWindow(session.window);
     const Clock::time_point swapped = Clock::now();
-    if (software && !vsync)
+    if (software && !vsync && drewScene)
       target.FrameTook(std::chrono::duration<double>(swapped - drawStart).count());
     if (frame > startup) frameStats.Add(std::chrono::duration<double>(swapped - lastSwap).count());
     lastSwap = swapped;

@@ -18,7 +18,7 @@ void main() {
 }
 )";
 // Nothing but the plain texture(): llvmpipe then draws it on its fast 8-bit path (into a frame
-// without depth, from a BGRA texture), several times cheaper than its general one. An explicit
+// without depth, from a BGRA texture), at about half the cost of its general one. An explicit
 // level (textureLod), any arithmetic or a depth buffer in the window rules that path out.
 const char* kStretchFragment = R"(#version 330 core
 in vec2 vUv;

@@ -248,7 +248,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
   std::string error;
   // A window with a depth buffer takes the full-size 3D straight in. One without has it drawn
   // into a target and copied (SceneTarget.h), which costs a pass, but lets a software
-  // rasteriser stretch a smaller 3D onto it on its fast path, about twice as fast. That pays
+  // rasteriser stretch a smaller 3D onto it on its fast path, at about half the cost. That pays
   // where frames are bound to run late: with no core to spare for the frame loop.
   const bool windowDepth = desktop::RasterThreads::CoresAllowed() > 2;
   if (!CreateWindowAndContext(session, width, height, options.fullscreen, windowDepth, error)) {

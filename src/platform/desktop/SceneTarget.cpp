@@ -8,7 +8,7 @@ namespace slap::desktop {
 
 namespace {
 
-// One triangle over the whole viewport, sampling the target with a linear filter.
+// One triangle over the whole viewport, sampling the target.
 const char* kStretchVertex = R"(#version 330 core
 out vec2 vUv;
 void main() {
@@ -71,7 +71,11 @@ void SceneTarget::BeginAt(float scale, int width, int height, GLuint framebuffer
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
 #endif
     // At the canvas's size each pixel takes its own texel: nearest lets the fast path copy rows.
-    const GLint filter = full ? GL_NEAREST : GL_LINEAR;
+    // At exactly half of it each texel becomes a square of four pixels, as sharp as the 3D
+    // was drawn (a linear filter only blurs its steps) and at about half the cost of filtering
+    // on a software rasteriser. Other fractions need the linear filter to look even.
+    const bool doubled = w * 2 == width && h * 2 == height;
+    const GLint filter = full || doubled ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

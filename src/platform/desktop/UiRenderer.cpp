@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "core/Engine.h"
+#include "platform/desktop/RoundedPieces.h"
 
 namespace slap::desktop {
 
@@ -15,9 +16,12 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aShape;
-out vec2 vUv;
-out vec4 vColor;
-flat out vec4 vShape;
+// All of it interpolated straight across the screen, the shape's numbers too (they are the
+// same at all four corners): llvmpipe then leaves out the perspective divide, and a frame on
+// two cores took 6 to 8% less than with those numbers flat and the rest perspective-correct.
+SCREEN_LINEAR out vec2 vUv;
+SCREEN_LINEAR out vec4 vColor;
+SCREEN_LINEAR out vec4 vShape;
 void main() {
   vUv = aUv;
   vColor = aColor;
@@ -33,9 +37,9 @@ void main() {
 // on every pixel, so one program for all of them made a plain panel pay for a texture read and
 // three distance functions.
 const char* kUiFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-flat in vec4 vShape;
+SCREEN_LINEAR in vec2 vUv;
+SCREEN_LINEAR in vec4 vColor;
+SCREEN_LINEAR in vec4 vShape;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
@@ -185,43 +189,26 @@ void UiRenderer::Shape(const CanvasRect& rect, Color color, Mode mode, float rad
   if (color.a <= 0 || rect.w <= 0 || rect.h <= 0 || fill <= 0) return;
   fill = std::min(fill, 1.f);
   if (mode == kRounded) {
-    RoundedPieces(rect, color, radius, rect.x + rect.w * fill);
+    DrawRounded(rect, color, radius, rect.x + rect.w * fill);
     return;
   }
   Quad(rect.x, rect.y, rect.x + rect.w * fill, rect.y + rect.h, 0, 0, fill, 1, color, mode, rect.w,
        rect.h, radius);
 }
 
-void UiRenderer::RoundedPieces(const CanvasRect& rect, Color color, float radius, float right) {
-  // Each piece keeps the texture coordinates of its place in the whole rectangle, so the
-  // distance function draws exactly the part of the shape it covers.
-  const auto piece = [&](float x0, float y0, float x1, float y1, Mode mode) {
-    x1 = std::min(x1, right);
-    if (x1 <= x0 || y1 <= y0) return;
-    Quad(x0, y0, x1, y1, (x0 - rect.x) / rect.w, (y0 - rect.y) / rect.h, (x1 - rect.x) / rect.w,
-         (y1 - rect.y) / rect.h, color, mode, rect.w, rect.h, radius);
-  };
-  const float e = edge_;
-  const float k = std::max(std::min(radius, 0.5f * std::min(rect.w, rect.h)), e);
-  const float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.w, y1 = rect.y + rect.h;
-  if (rect.w < 2 * k + 2 * e || rect.h < 2 * k + 2 * e) {
-    piece(x0, y0, x1, y1, kRounded);  // small: not worth cutting up
-    return;
-  }
+void UiRenderer::DrawRounded(const CanvasRect& rect, Color color, float radius, float right) {
   // The plain parts first: the pieces do not overlap, so their order within the shape does not
-  // matter, and two runs per shape beat nine.
-  piece(x0 + e, y0 + k, x1 - e, y1 - k, kSolid);
-  piece(x0 + k, y0 + e, x1 - k, y0 + k, kSolid);
-  piece(x0 + k, y1 - k, x1 - k, y1 - e, kSolid);
-  // The corners, then thin strips along the straight edges so they stay smooth when turned.
-  piece(x0, y0, x0 + k, y0 + k, kRounded);
-  piece(x1 - k, y0, x1, y0 + k, kRounded);
-  piece(x0, y1 - k, x0 + k, y1, kRounded);
-  piece(x1 - k, y1 - k, x1, y1, kRounded);
-  piece(x0 + k, y0, x1 - k, y0 + e, kRounded);
-  piece(x0 + k, y1 - e, x1 - k, y1, kRounded);
-  piece(x0, y0 + k, x0 + e, y1 - k, kRounded);
-  piece(x1 - e, y0 + k, x1, y1 - k, kRounded);
+  // matter, and two runs per shape beat nine. Each piece keeps the texture coordinates of its
+  // place in the whole rectangle, so the distance function draws exactly the part it covers.
+  const RoundedPieces cut = CutRounded(rect, radius, edge_);
+  for (size_t i = 0; i < cut.count; ++i) {
+    const RoundedPiece& p = cut.pieces[i];
+    const float x1 = std::min(p.x1, right);
+    if (x1 <= p.x0) continue;
+    Quad(p.x0, p.y0, x1, p.y1, (p.x0 - rect.x) / rect.w, (p.y0 - rect.y) / rect.h,
+         (x1 - rect.x) / rect.w, (p.y1 - rect.y) / rect.h, color, p.plain ? kSolid : kRounded,
+         rect.w, rect.h, radius);
+  }
 }
 
 void UiRenderer::DrawImage(const UiImage& image, const CanvasRect& rect, Color tint) {

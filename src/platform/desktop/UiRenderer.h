@@ -65,9 +65,8 @@ class UiRenderer {
                 bool bold, UiText::Align align, Color color);
   // A shape over `rect`, cut off at `fill` (0..1) of its width from the left.
   void Shape(const CanvasRect& rect, Color color, Mode mode, float radius, float fill = 1);
-  // A rounded rectangle as its corners and edges, the only parts that need the distance
-  // function, around a plain middle.
-  void RoundedPieces(const CanvasRect& rect, Color color, float radius, float right);
+  // A rounded rectangle in pieces (RoundedPieces.h), cut off at `right`.
+  void DrawRounded(const CanvasRect& rect, Color color, float radius, float right);
   void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
             Color color, Mode mode, float w, float h, float radius);
 

@@ -14,11 +14,15 @@
 
 namespace slap::gl {
 
+// SCREEN_LINEAR marks values that need no correction for perspective (the interface, drawn flat
+// onto the screen): OpenGL 3.3 says so with noperspective, which a software rasteriser draws
+// cheaper; OpenGL ES has no such qualifier, and with nothing in depth both ways give the same.
 #ifdef __EMSCRIPTEN__
 inline constexpr std::string_view kShaderHeader =
-    "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    "#version 300 es\nprecision highp float;\nprecision highp int;\n#define SCREEN_LINEAR\n";
 #else
-inline constexpr std::string_view kShaderHeader = "#version 330 core\n";
+inline constexpr std::string_view kShaderHeader =
+    "#version 330 core\n#define SCREEN_LINEAR noperspective\n";
 #endif
 
 // `source` with its leading "#version ..." line (if any) replaced by the target's header.

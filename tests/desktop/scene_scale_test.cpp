@@ -81,6 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"HalfThePixelsFit", {2, 8}, 0.71f, 0.0},
         // With the stretch paid, half the pixels save too little; a quarter saves enough.
         Case{"OnlyAQuarterPays", {4, 8, 3}, 0.5f, 0.0},
+        // Far over the budget at every scale (a big window on two cores: 36, 23 and 16 ms):
+        // the smallest is still the fastest.
+        Case{"LateAtEveryScale", {10, 26}, 0.5f, 0.0},
         // Late for a reason fewer pixels do not fix: each try is taken back, and retried
         // only after a long hold, so nearly every frame keeps the full size.
         Case{"NotFillBound", {12, 1.5}, 1.0f, 0.9},

@@ -12,9 +12,10 @@ void SceneScale::Fix(float scale) {
 
 void SceneScale::FrameTook(double seconds) {
   if (budget_ <= 0) return;
-  // A short average of frames counted at most twice the budget: one slow frame (a scene load)
-  // must not cost the picture anything.
-  const double sample = std::min(seconds, budget_ * 2);
+  // A short average of frames each counted at most twice the budget or the average, whichever
+  // is more: one slow frame (a scene load) must not cost the picture anything, and on a machine
+  // far slower than the budget the steps are still told apart by what they cost.
+  const double sample = std::min(seconds, 2 * std::max(budget_, average_));
   average_ = average_ <= 0 ? sample : average_ * 0.8 + sample * 0.2;
   if (hold_ > 0 && --hold_ == 0) floor_ = kStepCount - 1;
   if (trial_ > 0) {

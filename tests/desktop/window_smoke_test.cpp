@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -211,7 +212,7 @@ class WindowSmokeTest : public ::testing::Test {
   }
 
   ChildResult RunGame(const slap::app::RunOptions& options, int width, int height, long frames,
-                      const fs::path& screenshot) {
+                      const fs::path& screenshot, const char* renderScale = "1") {
     std::vector<std::string> argv = {
         SLAPDUEL_BINARY, "--scene", *options.scene, "--seed", std::to_string(options.seed),
         "--save-dir", (dir_ / "save").string(), "--width", std::to_string(width), "--height",
@@ -219,7 +220,7 @@ class WindowSmokeTest : public ::testing::Test {
         "--screenshot", screenshot.string(),
         // The replay steps once a frame: no hit-stop or slow motion; and the same picture however
         // slow the machine is today.
-        "--no-effects", "--render-scale", "1"};
+        "--no-effects", "--render-scale", renderScale};
     if (!options.script.empty()) {
       argv.push_back("--script");
       argv.push_back(options.script);
@@ -454,6 +455,66 @@ TEST_F(WindowSmokeTest, TheFrameLooksTheSameOnOneCore) {
     if (most > 24) ++differing;
   }
   EXPECT_LT(differing, a.rgb.size() / 3 / 2000) << "pixels that differ by more than 24 of 255";
+}
+
+// When frames run late the 3D is drawn at half the canvas and stretched onto it: the picture must
+// stay where the full-size one is, and each of its pixels becomes a square of four, as sharp as
+// it was drawn.
+TEST_F(WindowSmokeTest, TheHalfSizeSceneStaysInPlaceAndSharp) {
+  const fs::path script = dir_ / "duel.script";
+  std::ofstream(script) << "1.0 click BtnTabToPlay\n2.5 down 540 1100\n3.2 up 540 1100\n";
+  const slap::app::RunOptions options = Options(script.string());
+  const ChildResult full = RunGame(options, 540, 960, 242, dir_ / "full.png");
+  ASSERT_TRUE(full.exited && full.status == 0) << full.out << full.err;
+  const ChildResult half = RunGame(options, 540, 960, 242, dir_ / "half.png", "0.5");
+  ASSERT_TRUE(half.exited && half.status == 0) << half.out << half.err;
+
+  Image a, b;
+  ASSERT_TRUE(LoadPng(dir_ / "full.png", a));
+  ASSERT_TRUE(LoadPng(dir_ / "half.png", b));
+  ASSERT_EQ(a.rgb.size(), b.rgb.size());
+  // In blocks of 12 x 12 the two agree but for a few edges: a stretch that is off, flipped or
+  // squeezed moves whole blocks.
+  const int k = 12;
+  int blocks = 0, moved = 0;
+  for (int y = 0; y + k <= a.height; y += k) {
+    for (int x = 0; x + k <= a.width; x += k) {
+      ++blocks;
+      for (int c = 0; c < 3; ++c) {
+        int sa = 0, sb = 0;
+        for (int yy = y; yy < y + k; ++yy) {
+          for (int xx = x; xx < x + k; ++xx) {
+            const size_t i = (static_cast<size_t>(yy) * a.width + xx) * 3 + c;
+            sa += a.rgb[i];
+            sb += b.rgb[i];
+          }
+        }
+        if (std::abs(sa - sb) > 24 * k * k) {
+          ++moved;
+          break;
+        }
+      }
+    }
+  }
+  EXPECT_LT(moved, blocks / 100) << "blocks of " << k << " pixels whose colour moved";
+  // Squares of 2 x 2 pixels whose four are not all alike: everywhere the shading changes at full
+  // size (about a third of a duel frame), only where the interface is drawn over the doubled 3D.
+  const auto unlike = [](const Image& image) {
+    int n = 0;
+    for (int y = 0; y + 1 < image.height; y += 2) {
+      for (int x = 0; x + 1 < image.width; x += 2) {
+        const auto px = [&](int dx, int dy) {
+          const size_t i = (static_cast<size_t>(y + dy) * image.width + x + dx) * 3;
+          return std::array<uint8_t, 3>{image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]};
+        };
+        n += !(px(0, 0) == px(1, 0) && px(0, 0) == px(0, 1) && px(0, 0) == px(1, 1));
+      }
+    }
+    return n;
+  };
+  const int squares = (a.width / 2) * (a.height / 2);
+  EXPECT_GT(unlike(a), squares / 5);
+  EXPECT_LT(unlike(b), squares / 10);
 }
 
 // Hit-stop, slow motion, shake, punch-in, damage numbers and flying coins are the window's alone.

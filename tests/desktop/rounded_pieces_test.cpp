@@ -1,13 +1,14 @@
 // How a rounded rectangle is cut for drawing: plain parts where the shape is solid, the distance
 // function only where its edge is. Wrong cuts show as darker seams (two pieces blended over one
 // another), gaps, or hard corners (a plain piece reaching into the curve).
-#include "platform/desktop/RoundedPieces.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <string>
+
+#include "platform/desktop/RoundedPieces.h"
 
 namespace {
 
@@ -32,7 +33,9 @@ struct Case {
   float plainShare;  // at least this much of the area needs no distance function
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CutRoundedTest : public ::testing::TestWithParam<Case> {};
 
@@ -79,10 +82,11 @@ TEST_P(CutRoundedTest, PiecesTileTheShapeAndThePlainOnesAreInside) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, CutRoundedTest,
     ::testing::Values(Case{"Button", {100, 200, 240, 96}, 28, 0.6f},
-                      Case{"LongBar", {70, 1536, 940, 84}, 42, 0.8f},  // ends as round as it is tall
+                      // A bar whose ends are as round as it is tall: no corners, two caps.
+                      Case{"LongBar", {70, 1536, 940, 84}, 42, 0.8f},
                       Case{"TallPill", {10, 10, 40, 300}, 20, 0.65f},
                       Case{"SquareCorners", {0, 0, 300, 120}, 0, 0.9f},
-                      Case{"Dot", {5, 5, 6, 6}, 3, 0},         // too small to cut
+                      Case{"Dot", {5, 5, 6, 6}, 3, 0},          // too small to cut
                       Case{"Hairline", {0, 0, 200, 6}, 3, 0}),  // thinner than two edges
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

@@ -1,10 +1,11 @@
 // Where the 3D part of the frame is drawn when it does not go straight into the frame: an
 // offscreen colour and depth target. When frames run late it is a fraction of the canvas
 // (SceneScale.h), stretched onto the window before the interface is drawn on top at full size:
-// at half size each of its pixels becomes four, at other sizes it is filtered. A window without a depth buffer (Window.cpp makes one so on two cores or
-// fewer: a software rasteriser can then stretch on its fast path) gets the full-size 3D through
-// a target too, the interface drawn over it there and the whole copied onto the window once. A
-// frame with a depth buffer of its own takes the full-size 3D straight in.
+// at half size each of its pixels becomes four, at other sizes it is filtered. A window without
+// a depth buffer (Window.cpp makes one so on two cores or fewer: a software rasteriser can then
+// stretch on its fast path) gets the full-size 3D through a target too, the interface drawn over
+// it there and the whole copied onto the window once. A frame with a depth buffer of its own
+// takes the full-size 3D straight in.
 #pragma once
 
 #include "platform/desktop/GlProgram.h"

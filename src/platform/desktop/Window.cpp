@@ -495,12 +495,15 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     const Clock::time_point drawStart = Clock::now();
     rasterThreads.KeepOffCaller();
     drawFrame();
+    // What the 3D scale goes by. The first frame (its shaders built) and the warm-up after it
+    // (every program drawn once) say nothing of what a frame costs, nor does one without 3D.
+    const bool timed = software && drewScene && frame >= 2;
     if (software) {
       // A software rasteriser draws when it is flushed: finishing here times the drawing alone,
       // without the wait for the display. Without vsync the swap is no wait but a copy onto the
       // screen that every frame pays: then the frame is timed to the end of it (below).
       glFinish();
-      if (vsync && drewScene)
+      if (vsync && timed)
         target.FrameTook(std::chrono::duration<double>(Clock::now() - drawStart).count());
     }
     ++frame;
@@ -514,7 +517,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     if (options.finished && options.finished()) running = false;
     SDL_GL_SwapWindow(session.window);
     const Clock::time_point swapped = Clock::now();
-    if (software && !vsync && drewScene)
+    if (!vsync && timed)
       target.FrameTook(std::chrono::duration<double>(swapped - drawStart).count());
     if (frame > startup) frameStats.Add(std::chrono::duration<double>(swapped - lastSwap).count());
     lastSwap = swapped;

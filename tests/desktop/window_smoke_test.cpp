@@ -211,6 +211,14 @@ class WindowSmokeTest : public ::testing::Test {
     return options;
   }
 
+  // Start the match, hold the pointer for 0.7 s and release it: frame 242 is just after the
+  // player's hand has landed.
+  slap::app::RunOptions OneSlap() const {
+    const fs::path script = dir_ / "duel.script";
+    std::ofstream(script) << "1.0 click BtnTabToPlay\n2.5 down 540 1100\n3.2 up 540 1100\n";
+    return Options(script.string());
+  }
+
   ChildResult RunGame(const slap::app::RunOptions& options, int width, int height, long frames,
                       const fs::path& screenshot, const char* renderScale = "1") {
     std::vector<std::string> argv = {
@@ -400,9 +408,7 @@ class WindowSmokeTest : public ::testing::Test {
 // A scripted duel: start the match, hold and release the pointer; the frame is taken just after
 // the player's hand has landed.
 TEST_F(WindowSmokeTest, ScriptedSlapLandsWhereTheSceneSays) {
-  const fs::path script = dir_ / "duel.script";
-  std::ofstream(script) << "1.0 click BtnTabToPlay\n2.5 down 540 1100\n3.2 up 540 1100\n";
-  const Replay replay = CheckFrame(Options(script.string()), 540, 960, 242);
+  const Replay replay = CheckFrame(OneSlap(), 540, 960, 242);
   ASSERT_TRUE(replay.run);
   // Every sound of the scene was made for the (silent) device: one clip per name and length, and
   // the window's own two impact layers.
@@ -424,9 +430,7 @@ TEST_F(WindowSmokeTest, ScriptedSlapLandsWhereTheSceneSays) {
 // interface and is copied. A player must not see which. (On a machine of two cores both runs
 // take the second way.)
 TEST_F(WindowSmokeTest, TheFrameLooksTheSameOnOneCore) {
-  const fs::path script = dir_ / "duel.script";
-  std::ofstream(script) << "1.0 click BtnTabToPlay\n2.5 down 540 1100\n3.2 up 540 1100\n";
-  const slap::app::RunOptions options = Options(script.string());
+  const slap::app::RunOptions options = OneSlap();
   const ChildResult many = RunGame(options, 540, 960, 242, dir_ / "many.png");
   ASSERT_TRUE(many.exited && many.status == 0) << many.out << many.err;
 
@@ -461,9 +465,7 @@ TEST_F(WindowSmokeTest, TheFrameLooksTheSameOnOneCore) {
 // stay where the full-size one is, and each of its pixels becomes a square of four, as sharp as
 // it was drawn.
 TEST_F(WindowSmokeTest, TheHalfSizeSceneStaysInPlaceAndSharp) {
-  const fs::path script = dir_ / "duel.script";
-  std::ofstream(script) << "1.0 click BtnTabToPlay\n2.5 down 540 1100\n3.2 up 540 1100\n";
-  const slap::app::RunOptions options = Options(script.string());
+  const slap::app::RunOptions options = OneSlap();
   const ChildResult full = RunGame(options, 540, 960, 242, dir_ / "full.png");
   ASSERT_TRUE(full.exited && full.status == 0) << full.out << full.err;
   const ChildResult half = RunGame(options, 540, 960, 242, dir_ / "half.png", "0.5");

@@ -105,6 +105,21 @@ TEST(SceneScale, StepsBackUpWhenTheFramesGetCheapAndIgnoresOneSlowFrame) {
   EXPECT_EQ(ShareAt(scales, 1.0f), 1.0);
 }
 
+TEST(SceneScale, ATrialSpoiledByABurstOfSlowFramesIsTriedAgainSoon) {
+  const Cost fillBound{2, 14};
+  SceneScale s(kBudget);
+  // Late at full size; the trials of the smaller steps then meet frames slowed down by
+  // something else, and both are taken back.
+  Play(s, fillBound, 8);
+  ASSERT_LT(s.scale(), 1.0f);
+  Play(s, {25, 0}, 2 * SceneScale::kTrialFrames);
+  ASSERT_FLOAT_EQ(s.scale(), 1.0f);
+  // Once the machine is itself again the smaller step is tried again within seconds, not after
+  // the long hold.
+  const std::vector<float> scales = Play(s, fillBound, SceneScale::kFirstHoldFrames + 200);
+  EXPECT_FLOAT_EQ(scales.back(), 0.5f);
+}
+
 TEST(SceneScale, FixedOrWithoutBudgetIgnoresTheFrameTime) {
   SceneScale fixed(kBudget);
   fixed.Fix(0.6f);

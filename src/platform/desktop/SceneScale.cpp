@@ -32,8 +32,11 @@ void SceneScale::FrameTook(double seconds) {
       // for a while.
       step_ = trialFrom_;
       floor_ = trialFrom_;
-      hold_ = kHoldFrames;
+      hold_ = std::min(kHoldFrames, kFirstHoldFrames << std::min(failures_, 2));
+      ++failures_;
       average_ = 0;
+    } else {
+      failures_ = 0;
     }
     late_ = early_ = 0;
     return;

@@ -30,7 +30,10 @@ class SceneScale {
   // Frames a new step is tried for, and how much faster it must make them to be kept.
   static constexpr int kTrialFrames = 30;
   static constexpr double kKeepIfUnder = 0.85;
-  // Frames a step that did not help stays out of reach before it is tried again.
+  // Frames a step that did not help stays out of reach before it is tried again: a short while
+  // after one failed trial (a burst of slow frames from elsewhere can spoil one), twice as long
+  // after each further one in a row, up to kHoldFrames.
+  static constexpr int kFirstHoldFrames = 450;
   static constexpr int kHoldFrames = 1800;
 
  private:
@@ -43,6 +46,7 @@ class SceneScale {
   int trialFrom_ = 0;       // the step the trial began at
   double beforeTrial_ = 0;  // the average frame time at the step before
   int floor_ = kStepCount - 1, hold_ = 0;  // the lowest step allowed, while hold_ runs down
+  int failures_ = 0;                       // trials in a row that were taken back
 };
 
 }  // namespace slap::desktop

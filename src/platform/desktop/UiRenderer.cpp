@@ -11,14 +11,15 @@ namespace slap::desktop {
 
 namespace {
 
+// The interface's values go straight across the screen (SCREEN_LINEAR), the shape's numbers too
+// (they are the same at all four corners): llvmpipe then leaves out the perspective divide, and a
+// frame on two cores took 6 to 10% less than with those numbers flat and the rest
+// perspective-correct.
 const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aShape;
-// All of it interpolated straight across the screen, the shape's numbers too (they are the
-// same at all four corners): llvmpipe then leaves out the perspective divide, and a frame on
-// two cores took 6 to 10% less than with those numbers flat and the rest perspective-correct.
 SCREEN_LINEAR out vec2 vUv;
 SCREEN_LINEAR out vec4 vColor;
 SCREEN_LINEAR out vec4 vShape;
